@@ -11,7 +11,7 @@ out=build/fuzz
 mkdir -p "$out/corpus" "$out/findings"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -D_GLIBCXX_ASSERTIONS -Isrc -Itools/voxa-check \
-  tools/voxa-check/fuzz/lang_ini_fuzz.cpp tools/voxa-check/windows_reading.cpp tools/voxa-check/rules.cpp \
+  tools/voxa-check/fuzz/lang_ini_fuzz.cpp tools/voxa-check/windows_reading.cpp tools/voxa-check/rules.cpp src/catalogue/folder_outcomes.cpp \
   -o "$out/lang_ini_fuzz"
 # The seeds: the test files and the templates' lang.ini files; what a run adds stays for the next.
 cp tests/tools/lang_ini_corpus/* "$out/corpus/"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace voxa {
 
@@ -153,15 +154,53 @@ ListingOutcome ListingFailure(const char* folderPath, DWORD error) {
     }
 }
 
+bool IsFile(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// What a folder without lang.ini holds instead, for a player to be told: a file named nearly
+// lang.ini (Explorer hides the .txt of lang.ini.txt), or a language one folder too deep, as
+// when an archive that holds its own folder is unpacked into a folder of that name.
+FolderOutcome WhyNoLangIni(const char* languagesPath, FolderAccount& folder) {
+    char pattern[kPathBufferLength];
+    if (!FormatPath(pattern, "%s%s\\*", languagesPath, folder.name.c_str()))
+        return FolderOutcome::NoLangIni;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return FolderOutcome::NoLangIni;
+    FolderOutcome outcome = FolderOutcome::NoLangIni;
+    do {
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        char deeper[kPathBufferLength];
+        if (!isFolder && IsNearLangIni(entry.cFileName)) {
+            folder.detail = entry.cFileName;
+            outcome = FolderOutcome::LangIniNearMiss;
+            break;
+        }
+        if (isFolder && entry.cFileName[0] != '.' && outcome == FolderOutcome::NoLangIni &&
+            FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(), entry.cFileName) &&
+            IsFile(deeper)) {
+            folder.detail = entry.cFileName;
+            outcome = FolderOutcome::LangIniOneLevelDown;
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return outcome;
+}
+
 // The folder is accounted for before it is read, so that memory running out on the way
 // leaves an account that matches the catalogue.
 void AddLanguageFromFolder(const char* languagesPath, FolderAccount& folder) {
     char iniPath[kPathBufferLength];
     // A lang.ini path too long for its buffer skips this folder only.
-    if (!FormatPath(iniPath, "%s%s\\lang.ini", languagesPath, folder.name.c_str()))
+    if (!FormatPath(iniPath, "%s%s\\lang.ini", languagesPath, folder.name.c_str())) {
         folder.outcome = FolderOutcome::IniPathTooLong;
+        folder.detail = std::to_string(kPathBufferLength - 1);
+    }
     else if (!PathFileExistsA(iniPath))
-        folder.outcome = FolderOutcome::NoLangIni;
+        folder.outcome = WhyNoLangIni(languagesPath, folder);
     // PathFileExistsA says yes for a folder too; read as a profile it gives nothing but the
     // defaults, so such a language would only ever be an UNKNOWNLANG row without text.
     else if ((GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -215,13 +254,19 @@ void ListLanguages(const char* languagesPath, DiscoveryAccount& account) {
         return;
     }
     do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            std::wcscmp(entry.cFileName, L".") == 0 || std::wcscmp(entry.cFileName, L"..") == 0)
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            account.langIniInVoxa = account.langIniInVoxa || _wcsicmp(entry.cFileName, L"lang.ini") == 0;
             continue;
-        account.folders.push_back({{}, {}, FolderOutcome::NotRead});
+        }
+        if (std::wcscmp(entry.cFileName, L".") == 0 || std::wcscmp(entry.cFileName, L"..") == 0)
+            continue;
+        account.folders.push_back({});
+        account.folders.back().outcome = FolderOutcome::NotRead;
         FolderAccount& folder = account.folders.back();
-        if (!NameOf(entry, folder))
+        if (!NameOf(entry, folder)) {
             folder.outcome = FolderOutcome::NameBeyondCodePage;
+            folder.detail = std::to_string(GetACP());
+        }
         else if (entry.cFileName[0] == L'.')
             folder.outcome = FolderOutcome::Hidden;
         else
@@ -276,46 +321,29 @@ void LogDiscovery(const DiscoveryAccount& account) noexcept {
     std::size_t added = 0;
     for (const FolderAccount& folder : account.folders) {
         const char* name = ShownName(folder).c_str();
-        switch (folder.outcome) {
-        case FolderOutcome::NameBeyondCodePage:
-            LogLine(
-                "skipped %s: its name holds letters that the ANSI code page (%u) cannot write, and the drive "
-                "keeps no short name for it. Rename the folder with letters of that code page",
-                name, GetACP());
-            break;
-        case FolderOutcome::Hidden:
-            LogLine("skipped %s: a folder whose name begins with a dot is hidden", name);
-            break;
-        case FolderOutcome::NoLangIni:
-            LogLine("skipped %s: it holds no lang.ini", name);
-            break;
-        case FolderOutcome::LangIniFolder:
-            LogLine("skipped %s: its lang.ini is a folder, not a file", name);
-            break;
-        case FolderOutcome::IniPathTooLong:
-            LogLine("skipped %s: the path of its lang.ini is longer than %u characters", name,
-                    static_cast<unsigned>(kPathBufferLength - 1));
-            break;
-        case FolderOutcome::NotRead:
-            LogLine("skipped %s: memory ran out before it was read", name);
-            break;
-        case FolderOutcome::Added:
-            for (unsigned key = 0; key < std::size(kLangIniTextKeys); ++key)
-                if (folder.cutKeys & (1u << key))
-                    LogLine("%s%s\\lang.ini: %s is longer than %u characters and was cut there", path, name,
-                            kLangIniTextKeys[key], static_cast<unsigned>(kPathBufferLength - 1));
-            if (folder.shownName.empty())
-                LogLine("language %d: NameKey \"%s\", folder %s", static_cast<int>(folder.languageIndex),
-                        CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name);
-            else
-                LogLine("language %d: NameKey \"%s\", folder %s (read through its short name %s)",
-                        static_cast<int>(folder.languageIndex),
-                        CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name,
-                        folder.name.c_str());
-            ++added;
-            break;
+        if (folder.outcome != FolderOutcome::Added) {
+            // The fix is the log's own: the checker gives its fixes by rule.
+            LogLine("skipped %s: %s%s", name, FolderOutcomeReason(folder.outcome, folder.detail).c_str(),
+                    folder.outcome == FolderOutcome::NameBeyondCodePage
+                        ? ". Rename the folder with letters of that code page"
+                        : "");
+            continue;
         }
+        for (unsigned key = 0; key < std::size(kLangIniTextKeys); ++key)
+            if (folder.cutKeys & (1u << key))
+                LogLine("%s%s\\lang.ini: %s is longer than %u characters and was cut there", path, name,
+                        kLangIniTextKeys[key], static_cast<unsigned>(kPathBufferLength - 1));
+        if (folder.shownName.empty())
+            LogLine("language %d: NameKey \"%s\", folder %s", static_cast<int>(folder.languageIndex),
+                    CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name);
+        else
+            LogLine("language %d: NameKey \"%s\", folder %s (read through its short name %s)",
+                    static_cast<int>(folder.languageIndex),
+                    CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name, folder.name.c_str());
+        ++added;
     }
+    if (account.langIniInVoxa)
+        LogLine("%s", kLangIniInVoxaReason);
     if (account.memoryRanOut)
         LogLine("memory ran out while the language folders were read; the languages found so far are used");
     switch (account.listing) {

@@ -3,6 +3,8 @@
 // lang.ini is one language. Discovery keeps an account of what it did, folder by folder,
 // which the log, the checker and the tests read instead of looking again.
 
+#include "catalogue/folder_outcomes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,23 +24,13 @@ enum class ListingOutcome : std::uint8_t {
     OtherError, // see windowsError
 };
 
-// What became of one sub-folder.
-enum class FolderOutcome : std::uint8_t {
-    Added,
-    Hidden,             // its name begins with a dot
-    NoLangIni,          // it holds no lang.ini
-    LangIniFolder,      // its lang.ini is a folder, not a file
-    IniPathTooLong,     // its lang.ini path is longer than 259 characters
-    NotRead,            // memory ran out before it was
-    NameBeyondCodePage, // its name's letters are beyond the ANSI code page, and it has no short name
-};
-
 struct FolderAccount {
     std::string name;      // as paths are made of it: its short name where the long one does not survive
     std::string shownName; // the long name as UTF-8, where name is the short one or none: for the log
     FolderOutcome outcome = FolderOutcome::Added;
     std::int32_t languageIndex = -1; // the language it became, when added
     std::uint8_t cutKeys = 0;        // one bit per kLangIniTextKeys entry whose value was cut
+    std::string detail;              // the outcome's own fact, for FolderOutcomeReason
 };
 
 struct DiscoveryAccount {
@@ -48,7 +40,12 @@ struct DiscoveryAccount {
     std::uint32_t windowsError = 0;     // what Windows said when the listing failed
     std::vector<FolderAccount> folders; // in listing order
     bool memoryRanOut = false;          // the account and the catalogue stop where it did
+    bool langIniInVoxa = false;         // a language's files were put straight into VOXA
 };
+
+// Why a lang.ini straight in VOXA is no language, for the log and the checker alike.
+constexpr char kLangIniInVoxaReason[] =
+    "VOXA itself holds a lang.ini: a language needs a folder of its own inside VOXA";
 
 // What start-up's discovery did; part of the plug-in's state.
 extern DiscoveryAccount Discovery;

@@ -239,6 +239,11 @@ inline std::int32_t HostDrawString(const wchar_t* text, float a, float b, float 
     return Routine<HostDrawStringFn>(addr::HostDrawString)(text, a, b, c, d, zero, one);
 }
 
+// What the game's build holds in those roots once it runs. The checker runs without the game,
+// and resolves "%GAMEPATH%" with them as the game will.
+constexpr char GameTextRoot[] = "DATA";
+constexpr char GameLevelRoot[] = "LEVELS/";
+
 // The language index: the host's current-language number, read afresh every time.
 inline std::int32_t LanguageIndex() {
     return At<std::int32_t>(addr::HostSettings + addr::LanguageIndexOffset);

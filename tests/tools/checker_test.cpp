@@ -1,5 +1,9 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/discovery.h"
 #include "catalogue/language_record.h"
 #include "check.h"
+#include "core/startup_log.h"
+#include "simhost/plugin_state.h"
 #include "simhost/short_names.h"
 #include "simhost/test_folders.h"
 
@@ -26,7 +30,7 @@ class CheckerTest : public ::testing::Test {
   protected:
     sim::TempFolder temp;
     std::string voxa = temp.MakeFolder("VOXA");
-    voxa_check::Options withRoot{"DATA", true};
+    voxa_check::Options withRoot{}; // as by double-click: the game's own text root
 
     void Language(const std::string& folder, const std::string& keys) {
         temp.WriteFile("VOXA\\" + folder + "\\lang.ini", "[LANG]\r\n" + keys);
@@ -75,7 +79,7 @@ TEST_F(CheckerTest, AnEmptyNameKeyIsNotUnknownLang) {
 
 TEST_F(CheckerTest, ATextDirectoryWithoutASeparator) {
     Language("A", "NameKey=A\r\nTextDirectory=text\r\nGameGXTName=a.gxt\r\n");
-    ExpectWarning("TextDirectory does not end in a separator");
+    ExpectWarning("TextDirectory \"text\" does not end in a separator, so voxa glues the file name to it");
     const auto report = CheckVoxaFolder(voxa, withRoot);
     EXPECT_FALSE(report.ok()) << "its text file is not where the plug-in looks";
 }
@@ -128,13 +132,17 @@ TEST_F(CheckerTest, ALongNameKeyAndAFolderWithoutLangIni) {
     Language("B", "NameKey=" + std::string(64, 'k') + "\r\nTextDirectory=t\\\r\nGameGXTName=g\r\n");
     temp.MakeFolder("VOXA\\Empty");
     ExpectWarning("NameKey is longer than 63 characters");
-    ExpectWarning("folder \"Empty\" has no lang.ini");
+    ExpectWarning("folder \"Empty\": it holds no lang.ini");
 }
 
-TEST_F(CheckerTest, WithoutATextRootThePlaceholderIsNotResolved) {
+TEST_F(CheckerTest, AGivenTextRootIsTheOneLookedIn) {
     GoodLanguage("A");
-    const std::string output = voxa_check::Format(CheckVoxaFolder(voxa, {}));
-    EXPECT_NE(output.find("not looked for: give --text-root"), std::string::npos) << output;
+    const auto report = CheckVoxaFolder(voxa, {"OTHER", true});
+    const std::string output = voxa_check::Format(report);
+    EXPECT_NE(output.find("the game text file does not exist: " + voxa + "A\\OTHER/PC_Text/good.gxt"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(report.ok());
 }
 
 // The same good language saved the ways a translator's editor can save it. Wine's profile
@@ -172,7 +180,10 @@ TEST_F(CheckerEncodingTest, AUtf8MarkBeforeACommentSpoilsOnlyThatLineAndLettersD
     ExpectWarning(
         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as "
         "part of the first line");
-    ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII");
+    // The mark's own bytes are no letter, and the comment's letters change nothing read.
+    EXPECT_EQ(Output().find("[V102]"), std::string::npos);
+    Save("\xEF\xBB\xBF; Suomi\r\n" + keys + "LevelGXTPostfix=_Espa\xC3\xB1ol\r\n");
+    ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII (first on line 8)");
 }
 
 TEST_F(CheckerEncodingTest, BigEndianUtf16IsReadByWineOnly) {
@@ -271,7 +282,7 @@ TEST_F(CheckerTest, EachLanguagesWarningsAreItsOwn) {
             << language.folder << ": " << language.warnings[0].message;
     }
     EXPECT_EQ(MessagesOf(report.warnings),
-              Messages{"folder \"A_NoLanguage\" has no lang.ini: it is not a language"});
+              Messages{"folder \"A_NoLanguage\": it holds no lang.ini"});
     EXPECT_FALSE(report.ok()) << "a folder that yields no language fails the check";
 }
 
@@ -290,78 +301,166 @@ std::string CleanIni(const std::string& drop = "", const std::string& add = "") 
     return ini + add;
 }
 
+// The clean language's lines joined by another line end.
+std::string CleanIniEndedBy(const std::string& end, const std::string& add = "") {
+    std::string ini = CleanIni("", add);
+    for (std::size_t at; (at = ini.find("\r\n")) != std::string::npos;)
+        ini.replace(at, 2, end);
+    return ini;
+}
+
+// A file of the language folder, beside the clean one's: contents, or "<folder>", or
+// "<gone>" to remove the clean one's file.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
 struct Mistake {
     std::string ini;      // the whole lang.ini
-    std::string code;     // the warning's code; empty: the language must stay quiet
-    std::string message;  // the start of its message
+    std::string code;     // the first warning's code; empty: the language must stay quiet
+    std::string message;  // the start of its message, its line included
+    std::string fix;      // the start of its fix; empty: the rule's own
     bool loads;           // whether the check passes
     bool aloneIsTheCause; // no other warning repeats its symptoms
+    Files files = {};
 };
 
 } // namespace
 
-// Each mistake made once, in a language that is otherwise clean, with its files all there:
-// the warning says where, what Windows reads, and the fix.
-TEST_F(CheckerTest, EachCommonMistakeIsNamedWithItsCause) {
+// Each mistake made once, in a language that is otherwise clean, with its files all there, and
+// checked as by double-click (no text root given): the warning says where, what Windows reads,
+// and a fix in the language's own words. The legal files are rows that stay quiet.
+TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
     const std::string bom = "\xEF\xBB\xBF";
+    const std::string levels = "LEVELS\\DOCKS\\PC_Text\\";
     const Mistake mistakes[] = {
+        // Keys
         {CleanIni("", "LevelGXTPostfx=_FI\r\n"), "V201",
-         "LevelGXTPostfx: no such key (line 7); did you mean LevelGXTPostfix?", true, true},
+         "LevelGXTPostfx: no such key (line 7); did you mean LevelGXTPostfix?", "Write LevelGXTPostfix=_FI", true,
+         true},
         {CleanIni("", "UseWholeASCIITabel=1\r\n"), "V201",
-         "UseWholeASCIITabel: no such key (line 7); did you mean UseWholeAsciiTable?", true, true},
-        {CleanIni("DataFile", "DataFlie=fonts.dat\r\n"), "V201",
-         "DataFlie: no such key (line 6); did you mean DataFile?", true, true},
-        {CleanIni("NameKey", "NameKey SUOMI\r\n"), "V202", "\"NameKey SUOMI\" (line 6) has no '='", true,
-         false},
-        {CleanIni("", "WindowsLangID=Finnish\r\n"), "V208",
-         "WindowsLangID (line 7) is \"Finnish\", not a number: Windows reads 0, which stands for every "
-         "Windows "
-         "language",
+         "UseWholeASCIITabel: no such key (line 7); did you mean UseWholeAsciiTable?", "Write UseWholeAsciiTable=1",
          true, true},
+        {CleanIni("", "GameGXTName good.gxt\r\n"), "V202", "\"GameGXTName good.gxt\" (line 7) has no '='",
+         "Write the key, '=' and the value on one line: GameGXTName=good.gxt", true, true},
+        {CleanIni("NameKey", "NameKey: SUOMI\r\n"), "V202", "\"NameKey: SUOMI\" (line 6) has no '='",
+         "Write the key, '=' and the value on one line: NameKey=SUOMI", true, false},
+        {CleanIni("", "WindowsLangID=Finnish\r\n"), "V208",
+         "WindowsLangID (line 7) is \"Finnish\", not a number: Windows reads 0, which stands for every Windows "
+         "language",
+         "", true, true},
         {CleanIni("", "UseWholeAsciiTable=yes\r\n"), "V208",
-         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off", true, true},
-        {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208",
-         "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", true, true},
+         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off", "", true, true},
+        {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208", "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11",
+         "", true, true},
+        {CleanIni("", "WindowsLangID=0o13\r\n"), "V208", "WindowsLangID (line 7) is \"0o13\", not a number: Windows reads 11",
+         "", true, true},
+        {CleanIni("", "WindowsLangID=0b1011\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0b1011\", not a number: Windows reads 11", "", true, true},
+        {CleanIniEndedBy("\r", "WindowsLangID=none\r"), "V208",
+         "WindowsLangID (line 7) is \"none\", not a number: Windows reads 0", "", true, true},
         {CleanIni("", "WindowsLangID=1035\r\n"), "V401",
-         "WindowsLangID (line 7) is 1035, a whole Windows language id: voxa compares only the primary "
-         "language, "
+         "WindowsLangID (line 7) is 1035, a whole Windows language id: voxa compares only the primary language, "
          "so it never matches; its primary language is 11",
+         "Write WindowsLangID=11", true, true},
+        {CleanIni("", "WindowsLangID=1024\r\n"), "V401",
+         "WindowsLangID (line 7) is 1024, a whole Windows language id whose primary language, its low ten bits, "
+         "is 0",
+         "Write the primary language this language stands for (WindowsLangID=11 for Finnish), or "
+         "WindowsLangID=-1",
          true, true},
         {CleanIni("", "WindowsLangID=7\r\n"), "V402",
-         "WindowsLangID (line 7) is 7, the primary language of German, a built-in language: players whose "
-         "Windows is in German start in this language instead",
-         true, true},
-        {CleanIni("TextureFile", "TextureFile=C:\\Games\\fonts.txd\r\n"), "V301",
-         "TextureFile (line 6) is an absolute path, \"C:\\Games\\fonts.txd\"", true, false},
-        {CleanIni("TextDirectory", "TextDirectory=\\text\\\r\n"), "V301",
-         "TextDirectory (line 6) is an absolute path", false, false},
-        {"", "V106", "lang.ini is empty", false, true},
-        {" \r\n\r\n", "V106", "lang.ini is empty", false, true},
-        {CleanIni().substr(8), "V107", "lang.ini has no [LANG] line", false, true},
+         "WindowsLangID (line 7) is 7, the primary language of German, a built-in language: players whose Windows "
+         "is in German start in this language instead",
+         "", true, true},
+        {CleanIni("", "#WindowsLangID=0\r\n"), "V211",
+         "line 7 begins with '#': Windows takes \"#WindowsLangID\" for a key, not for a comment",
+         "To keep it a comment, begin it with ';': ;WindowsLangID=0", true, true},
+        {CleanIni("", "# the Finnish levels\r\n"), "V211", "line 7 begins with '#'",
+         "To keep it a comment, begin it with ';': ; the Finnish levels", true, true},
+        // Where Windows reads no [LANG] key
+        {"NameKey=SUOMI\r\n" + CleanIni("NameKey"), "V110",
+         "NameKey (line 1) stands above the [LANG] line: Windows reads a key only in its own section",
+         "Move the line under the [LANG] line", false, true},
+        {CleanIni("DataFile", "[Fonts]\r\nDataFile=fonts.dat\r\n"), "V110",
+         "DataFile (line 7) stands under [Fonts], not under [LANG]", "Move the line under [LANG], or remove the line [Fonts]",
+         false, true},
+        {CleanIni("TextDirectory", "[Text]\r\nTextDirectory=%GAMEPATH%\r\n"), "V110",
+         "TextDirectory (line 7) stands under [Text], not under [LANG]", "", false, true},
+        {"[LANG\r\n" + CleanIni().substr(8), "V109",
+         "\"[LANG\" (line 1) has no closing ']': it is no section line", "", false, true},
+        {CleanIni().substr(8), "V107", "lang.ini has no [LANG] line", "", false, true},
+        {"", "V106", "lang.ini is empty", "", false, true},
+        {" \r\n\t\r\n\x1A", "V106", "lang.ini is empty", "", false, true},
         {bom + "[LANG] ; Polish\r\n" + CleanIni().substr(8), "V101",
-         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first "
-         "line as "
-         "\"" +
-             bom + "[LANG] ; Polish\", which is no section header",
-         false, false},
-        {CleanIni() + std::string(1, '\0'), "", "", true, true},
+         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as "
+         "\"" + bom + "[LANG] ; Polish\", which is no section header",
+         "", false, true},
+        {bom + "; Suomi\r\n" + CleanIni(), "V108",
+         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the "
+         "first line, \"; Suomi\"",
+         "", true, true},
         {CleanIni() + std::string("LevelGXTPostfix=_F\0I\r\n", 22) + std::string(300, 'z'), "V105",
-         "lang.ini holds a NUL byte on line 7", true, false},
-        {"; Suomi \xE2\x80\x93 kieli\r\n" + CleanIni(), "", "", true, true},
-        {CleanIni("NameKey", "NameKey=\"SUOMI\"\r\nLevelGXTPostfix='_FI'\r\n"), "", "", true, true},
-        {CleanIni("NameKey", "namekey = SUOMI\r\nWINDOWSLANGID=11\r\nusewholeasciitable=-1\r\n"), "", "",
-         true, true},
-        {CleanIni("", "GameGXTName=good.gxt\r\n"), "", "", true, true},
+         "lang.ini holds a NUL byte on line 7", "", true, false},
+        // Paths voxa builds, and the files there
+        {CleanIni("TextureFile", "TextureFile=C:\\Games\\fonts.txd\r\n"), "V301",
+         "TextureFile (line 6) begins with a drive, \"C:\\Games\\fonts.txd\"", "", false, true},
+        {CleanIni("DataFile", "DataFile=font.dat\r\n"), "V302", "DataFile names a file that does not exist: ",
+         "Write DataFile=fonts.dat, or rename the file", false, true},
+        {CleanIni("TextureFile", "TextureFile=fonts\r\n"), "V308", "TextureFile names a folder, not a file: ",
+         "Write TextureFile=fonts\\fonts.txd", false, true, Files{{"fonts\\fonts.txd", "x"}}},
+        {CleanIni(), "V309", "DataFile names a file of 0 bytes: ", "", false, true, Files{{"fonts.dat", ""}}},
+        {"[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.txd\r\n"
+         "TextureFile=fonts.dat\r\n",
+         "V310", "DataFile and TextureFile are swapped", "Write DataFile=fonts.dat and TextureFile=fonts.txd", false,
+         true},
+        {CleanIni("GameGXTName", "GameGXTName=suomi.gxt\r\n"), "V307", "the game text file does not exist: ",
+         "Write GameGXTName=good.gxt, or rename the file", false, true},
+        {CleanIni("TextDirectory", "TextDirectory=%gamepath%\r\n"), "V312",
+         "TextDirectory (line 6) holds \"%gamepath%\": voxa replaces the placeholder only in capitals",
+         "Write TextDirectory=%GAMEPATH%", false, true},
+        {CleanIni("TextDirectory", "TextDirectory=text\r\n"), "V305",
+         "TextDirectory \"text\" does not end in a separator", "Write TextDirectory=text\\", false, true,
+         Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("", "LevelGXTPostfix=_FI.gxt\r\n"), "V311",
+         "LevelGXTPostfix \"_FI.gxt\" ends in .gxt: voxa adds .GXT itself", "Write LevelGXTPostfix=_FI", false, true},
+        {CleanIni("", "LevelGXTPostfix=FI\r\n"), "V311",
+         "no level text file there is named as voxa asks for: for the level DOCKS it asks for PC_DOCKSFI.GXT, and "
+         "\"PC_DOCKS_FI.GXT\" lies there",
+         "Write LevelGXTPostfix=_FI", false, true, Files{{levels + "PC_DOCKS_FI.GXT", "x"}}},
+        {CleanIni("TextDirectory", "TextDirectory=text\\\r\nLevelGXTPostfix=_FIN\r\n"), "V311",
+         "no level text file there ends in \"_FIN.GXT\"",
+         "Write LevelGXTPostfix= the part of \"PC_DOCKS_FI.GXT\" between the level's name and .GXT", false, true,
+         Files{{"text\\good.gxt", "x"}, {"text\\PC_DOCKS_FI.GXT", "x"}}},
+        // Legal files: quiet
+        {CleanIni() + std::string(1, '\0'), "", "", "", true, true},
+        {"; Suomi \xE2\x80\x93 kieli\r\n" + CleanIni(), "", "", "", true, true},
+        {CleanIni("NameKey", "NameKey=\"SUOMI\"\r\nLevelGXTPostfix='_FI'\r\n"), "", "", "", true, true},
+        {CleanIni("NameKey", "namekey = SUOMI\r\nWINDOWSLANGID=11\r\nusewholeasciitable=-1\r\n"), "", "", "", true,
+         true},
+        {CleanIni("", "GameGXTName=good.gxt\r\n"), "", "", "", true, true},
+        {CleanIniEndedBy("\n"), "", "", "", true, true},
+        {CleanIniEndedBy("\r", "WindowsLangID=11"), "", "", "", true, true},
+        {CleanIni("", "WindowsLangID=11\f\r\n\tUseWholeAsciiTable = 1 \v\r\n"), "", "", "", true, true},
+        {"[lang]\r\n" + CleanIni().substr(8), "", "", "", true, true},
+        {"[ LANG ]\r\n" + CleanIni().substr(8), "", "", "", true, true},
+        {CleanIni("TextDirectory", "TextDirectory=\\text\\\r\n"), "", "", "", true, true, Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("TextDirectory", "TextDirectory=text/\r\n"), "", "", "", true, true, Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("TextDirectory", "TextDirectory=text\\..\\text\\\r\n"), "", "", "", true, true,
+         Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("GameGXTName", "GameGXTName=GOOD.GXT\r\nLevelGXTPostfix=_fi\r\n"), "", "", "", true, true,
+         Files{{levels + "PC_DOCKS_FI.GXT", "x"}}},
     };
     int row = 0;
     for (const Mistake& mistake : mistakes) {
         SCOPED_TRACE("row " + std::to_string(row) + ": " + mistake.ini);
         const std::string folder = "VOXA" + std::to_string(++row);
         const std::string root = temp.MakeFolder(folder);
-        temp.WriteFile(folder + "\\Suomi\\lang.ini", mistake.ini);
-        temp.WriteFile(folder + "\\Suomi\\DATA\\PC_Text\\good.gxt", "x");
-        temp.WriteFile(folder + "\\Suomi\\fonts.dat", "x");
-        temp.WriteFile(folder + "\\Suomi\\fonts.txd", "x");
+        const std::string language = folder + "\\Suomi\\";
+        temp.WriteFile(language + "lang.ini", mistake.ini);
+        temp.WriteFile(language + "DATA\\PC_Text\\good.gxt", "x");
+        temp.WriteFile(language + "fonts.dat", "x");
+        temp.WriteFile(language + "fonts.txd", "x");
+        for (const auto& [file, contents] : mistake.files)
+            temp.WriteFile(language + file, contents);
         const auto report = CheckVoxaFolder(root, withRoot);
         ASSERT_EQ(report.languages.size(), 1u);
         const auto& warnings = report.languages[0].warnings;
@@ -372,49 +471,95 @@ TEST_F(CheckerTest, EachCommonMistakeIsNamedWithItsCause) {
             continue;
         }
         ASSERT_FALSE(warnings.empty()) << output;
-        const auto& rule = voxa_check::Describe(warnings[0].rule);
-        EXPECT_EQ(rule.code, mistake.code) << output;
+        EXPECT_EQ(voxa_check::Describe(warnings[0].rule).code, mistake.code) << output;
         EXPECT_EQ(warnings[0].message.rfind(mistake.message, 0), 0u) << output;
-        EXPECT_NE(output.find("[" + mistake.code + "]\n    fix: " + rule.fix), std::string::npos) << output;
+        const std::string fix = mistake.fix.empty() ? voxa_check::Describe(warnings[0].rule).fix : mistake.fix;
+        EXPECT_EQ(warnings[0].Fix().rfind(fix, 0), 0u) << output;
+        EXPECT_NE(output.find("[" + mistake.code + "]\n    fix: " + warnings[0].Fix()), std::string::npos) << output;
         if (mistake.aloneIsTheCause) {
             EXPECT_EQ(warnings.size(), 1u) << output;
         }
     }
 }
 
-// Mistakes in the folders around lang.ini, and between languages.
-TEST_F(CheckerTest, FolderMistakesFailTheCheckWithTheirCause) {
-    temp.WriteFile("VOXA\\Hidden extension\\lang.ini.txt", CleanIni());
-    temp.MakeFolder("VOXA\\Folder named lang.ini\\lang.ini");
-    temp.MakeFolder("VOXA\\.git");
+// The layouts a player or translator makes of VOXA, each alone in a VOXA of its own: the
+// checker's finding and the plug-in's log line give one reason, in the same words.
+TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
+    struct Layout {
+        std::vector<std::string> files; // a name ending in '\' is a folder
+        std::string code;
+        std::string finding; // the checker's message; the log's line is "skipped <name>: <reason>"
+        std::string fix;     // the start of its fix; empty: the rule's own
+        bool loads;
+    };
+    const Layout layouts[] = {
+        {{"Leer\\"}, "V501", "folder \"Leer\": it holds no lang.ini", "", false},
+        {{"Hidden extension\\lang.ini.txt"}, "V502",
+         "folder \"Hidden extension\": it holds no lang.ini, but a file named \"lang.ini.txt\": voxa looks for "
+         "lang.ini only",
+         "Rename \"lang.ini.txt\" to lang.ini (Explorer hides known extensions", false},
+        {{"Unpacked\\lang.ini\\"}, "V503", "folder \"Unpacked\": its lang.ini is a folder, not a file", "", false},
+        {{".git\\lang.ini"}, "V505", "folder \".git\": a folder whose name begins with a dot is hidden", "", true},
+        {{"Suomi\\Suomi\\lang.ini", "Suomi\\Suomi\\fonts.dat"}, "V511",
+         "folder \"Suomi\": it holds no lang.ini of its own, but its folder \"Suomi\" holds one: voxa looks only one "
+         "folder deep",
+         "Move what is in VOXA\\Suomi\\Suomi up into VOXA\\Suomi, then delete the empty folder Suomi", false},
+        {{"VOXA\\Polski\\lang.ini", "VOXA\\README.txt"}, "V511",
+         "folder \"VOXA\": it holds no lang.ini of its own, but its folder \"Polski\" holds one: voxa looks only one "
+         "folder deep",
+         "Move the folders in VOXA\\VOXA up into VOXA", false},
+        {{"lang.ini", "fonts.dat"}, "V512",
+         "VOXA itself holds a lang.ini: a language needs a folder of its own inside VOXA", "", false},
+    };
+    int row = 0;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.finding);
+        const std::string folder = "L" + std::to_string(++row) + "\\VOXA\\";
+        const std::string root = temp.MakeFolder(folder);
+        for (const std::string& file : layout.files)
+            file.back() == '\\' ? (void)temp.MakeFolder(folder + file) : (void)temp.WriteFile(folder + file, CleanIni());
+
+        const auto report = CheckVoxaFolder(root, withRoot);
+        const std::string output = voxa_check::Format(report);
+        EXPECT_EQ(report.ok(), layout.loads) << output;
+        ASSERT_EQ(report.warnings.size(), 1u) << output;
+        EXPECT_EQ(report.warnings[0].message, layout.finding);
+        EXPECT_EQ(voxa_check::Describe(report.warnings[0].rule).code, layout.code);
+        const std::string fix = layout.fix.empty() ? voxa_check::Describe(report.warnings[0].rule).fix : layout.fix;
+        EXPECT_EQ(report.warnings[0].Fix().rfind(fix, 0), 0u) << output;
+
+        voxa::DiscoveryAccount account;
+        voxa::LanguageCatalogue.Clear();
+        voxa::DiscoverLanguagesIn(root.c_str(), account);
+        voxa::ResetStartupLog();
+        voxa::LogDiscovery(account);
+        voxa::LanguageCatalogue.Clear();
+        std::string log;
+        const bool read = sim::WriteKeptLog(temp, log);
+        voxa::ResetStartupLog();
+        ASSERT_TRUE(read);
+        const std::string logLine = layout.finding.starts_with("folder \"")
+                                        ? "skipped " + layout.finding.substr(8).replace(
+                                                           layout.finding.substr(8).find("\": "), 3, ": ")
+                                        : layout.finding;
+        EXPECT_NE(log.find("voxa: " + logLine + "\r\n"), std::string::npos) << log;
+    }
+}
+
+// Across languages: the first of two equal NameKeys wins the name, but a NameKey that no file
+// gave (lost above the [LANG] line, here) is no second row a translator wrote.
+TEST_F(CheckerTest, TwinNameKeysAreNamedOnlyWhereTheFilesGaveThem) {
     GoodLanguage("Suomi");
     GoodLanguage("Suomi again");
-    temp.WriteFile("VOXA\\Suomi again\\lang.ini",
-                   "[LANG]\r\nNameKey=Suomi\r\nTextDirectory=%GAMEPATH%\r\n"
-                   "GameGXTName=good.gxt\r\nDataFile=fonts.dat\r\nTextureFile=fonts.txd\r\n");
+    temp.WriteFile("VOXA\\Suomi again\\lang.ini", CleanIni("NameKey", "NameKey=Suomi\r\n"));
+    temp.WriteFile("VOXA\\Lost1\\lang.ini", "NameKey=A\r\n" + CleanIni("NameKey"));
+    temp.WriteFile("VOXA\\Lost2\\lang.ini", "NameKey=B\r\n" + CleanIni("NameKey"));
     const auto report = CheckVoxaFolder(voxa, withRoot);
     const std::string output = voxa_check::Format(report);
-    EXPECT_FALSE(report.ok()) << output;
-    EXPECT_NE(
-        output.find("warning: folder \"Hidden extension\" holds \"lang.ini.txt\" but no lang.ini: voxa looks "
-                    "for lang.ini only, so it is not a language [V502]"),
-        std::string::npos)
-        << output;
-    EXPECT_NE(output.find(
-                  "warning: folder \"Folder named lang.ini\": its lang.ini is a folder, not a file, so voxa "
-                  "skips it [V503]"),
+    EXPECT_NE(output.find("NameKey \"Suomi\" is also \"Suomi\"'s: the menu shows two rows of one name [V405]"),
               std::string::npos)
         << output;
-    EXPECT_NE(
-        output.find("NameKey \"Suomi\" is also \"Suomi\"'s: the menu shows two rows of one name [V405]"),
-        std::string::npos)
-        << output;
-    ASSERT_EQ(report.languages.size(), 2u) << "a lang.ini that is a folder makes no language";
-
-    // A dot folder beside good languages alone does not fail the check.
-    sim::TempFolder other;
-    other.MakeFolder("VOXA\\.git");
-    EXPECT_TRUE(CheckVoxaFolder(other.MakeFolder("VOXA"), withRoot).ok());
+    EXPECT_EQ(output.find("\"UNKNOWNLANG\" is also"), std::string::npos) << output;
 }
 
 // A folder whose name the ANSI code page cannot write is found through its short name, which a
@@ -447,10 +592,8 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
     }
     output = voxa_check::Format(report);
     EXPECT_FALSE(report.ok()) << output;
-    EXPECT_NE(output.find("folder " + shown + ": its name holds letters that this Windows' ANSI code page (" +
-                          std::to_string(GetACP()) +
-                          ") cannot write, and the drive keeps no short name for it, so voxa cannot reach it "
-                          "[V509]"),
+    EXPECT_NE(output.find("folder " + shown + ": its name holds letters that the ANSI code page (" +
+                          std::to_string(GetACP()) + ") cannot write, and the drive keeps no short name for it [V509]"),
               std::string::npos)
         << output;
     EXPECT_TRUE(report.languages.empty()) << output;
@@ -468,8 +611,8 @@ TEST_F(CheckerTest, APathTooLongIsCalledTooLong) {
     const auto report = CheckVoxaFolder(voxa, withRoot);
     const std::string output = voxa_check::Format(report);
     EXPECT_FALSE(report.ok()) << output;
-    EXPECT_NE(output.find("warning: the game text's path is " + std::to_string(gameText.size()) +
-                          " characters long: the game opens no path longer than 259 characters"),
+    EXPECT_NE(output.find("warning: game text gives a path of " + std::to_string(gameText.size()) +
+                          " characters: the game opens no path longer than 259 characters"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("warning: DataFile gives a path of 261 characters"), std::string::npos) << output;

@@ -11,7 +11,7 @@ namespace voxa_check {
 
 struct Options {
     // The game's text root, which "%GAMEPATH%" in TextDirectory stands for (followed by
-    // /PC_Text/). Without it, game text files behind the placeholder are not looked for.
+    // /PC_Text/). Without it, the root the game holds when it runs.
     std::string textRoot;
     bool hasTextRoot = false;
 };
@@ -21,14 +21,15 @@ struct LanguageReport {
     std::string folder;
     std::vector<std::string> lines; // what the plug-in reads, with the resolved paths
     std::vector<Finding> warnings;  // each one a way to fail silently
-    bool loadsText = true;
 };
 
 struct Report {
     std::vector<LanguageReport> languages;
     std::vector<Finding> warnings; // about the folder as a whole
-    bool folderLost = false;       // a folder under VOXA, or VOXA itself, yields no language
-    bool ok() const;
+    // The findings whose rule fails the check: a language that will not show its own text or
+    // letters, or a folder under VOXA, or VOXA itself, that yields no language.
+    int Failing() const;
+    bool ok() const { return Failing() == 0; }
 };
 
 // voxaFolder ends in a backslash.

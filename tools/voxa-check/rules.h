@@ -1,7 +1,9 @@
 #pragma once
 // The checker's rules: each kind of warning has a short code that stays the same from release
-// to release, so that a translator can look it up in the guide or quote it, and one fix.
+// to release, so that a translator can look it up in the guide or quote it, a fix, and whether
+// it fails the check.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,9 @@ enum class Rule : std::uint8_t {
     NulByte,
     EmptyFile,
     NoLangSection,
+    Utf8MarkOnOtherLine,
+    SectionNotClosed,
+    KeyOutsideLang,
     // Keys and values
     UnknownKey,
     NoEquals,
@@ -27,6 +32,7 @@ enum class Rule : std::uint8_t {
     NotANumber,
     NameKeyMissing,
     NameKeyLong,
+    HashLine,
     // Paths and files
     AbsolutePath,
     MissingFile,
@@ -35,6 +41,11 @@ enum class Rule : std::uint8_t {
     NoSeparator,
     NoGameGXTName,
     MissingGameText,
+    FontFileIsFolder,
+    FontFileEmpty,
+    FontFilesSwapped,
+    LevelTextNotProduced,
+    PlaceholderCase,
     // The starting language and the menu, across languages
     WholeLanguageId,
     BuiltInLanguageId,
@@ -52,21 +63,32 @@ enum class Rule : std::uint8_t {
     NoVoxaFolder,
     FolderNameBeyondCodePage,
     ShortNameOnly,
+    LangIniOneLevelDown,
+    LangIniInVoxa,
+    VoxaNotBesidePlugin,
 };
 
 struct RuleInfo {
     Rule rule;
     const char* code; // stable: never reused for another rule
-    const char* fix;  // what to write or do instead
+    bool fails;       // a language will not show its own text or letters, or a folder is lost
+    const char* fix;  // what to write or do instead, where a finding has no fix of its own
+    const char* why;  // what it means, as the guide's table of codes says it
 };
 
 const RuleInfo& Describe(Rule rule);
 
-// One warning: the rule it breaks and what was found, in the found file's own words.
+// Every row, in code order, for the guide's table and its test.
+const RuleInfo* AllRules(std::size_t& count);
+
+// One warning: the rule it breaks and what was found, in the found file's own words, with a
+// fix written for this case where the rule's own would not fit.
 struct Finding {
     Rule rule;
     std::string message;
+    std::string fix;
     bool operator==(const Finding&) const = default;
+    std::string Fix() const;
 };
 
 } // namespace voxa_check

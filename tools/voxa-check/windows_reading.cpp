@@ -1,5 +1,6 @@
 #include "windows_reading.h"
 
+#include "catalogue/folder_outcomes.h"
 #include "catalogue/lang_ini_keys.h"
 
 #include <algorithm>
@@ -13,11 +14,15 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
+// What the profile reader trims from lines, keys and values: blanks, tabs, the other white
+// space of C (a second CR, form and line feeds, vertical tabs) and ^Z, the old end-of-file mark.
+constexpr char kProfileSpace[] = " \t\r\n\v\f\x1A";
+
 std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t first = text.find_first_not_of(kProfileSpace);
     if (first == std::string::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(kProfileSpace) - first + 1);
 }
 
 std::string Upper(std::string text) {
@@ -29,19 +34,17 @@ std::string Line(int number) {
     return "line " + std::to_string(number);
 }
 
-// The file split into lines as the profile functions split it: trimmed, without line ends.
+// The file split into lines as the profile functions split it (a line ends at CR LF, at LF and
+// at a lone CR), trimmed, and numbered as an editor numbers them.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(Trimmed(line));
+        lines.push_back(Trimmed(text.substr(start, end - start)));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;
 }
@@ -50,40 +53,74 @@ bool IsComment(const std::string& line) {
     return !line.empty() && line[0] == ';';
 }
 
-// The name of a section header line, or nothing when the line is none: '[' starts it and the
-// name runs to the first ']'.
-bool SectionName(const std::string& line, std::string& name) {
+// A line that begins with '[' is a section line when a ']' closes it; the name runs to the
+// ']' and is read without its blanks and in any case. Without the ']' (the profile reader
+// looks for one from the line's end) the line is no section line: Wine takes it for a key
+// without '=' in the section above, and so do the checker's readings. `closed` says which.
+bool SectionName(const std::string& line, std::string& name, bool& closed) {
     if (line.empty() || line[0] != '[')
         return false;
-    const std::size_t close = line.find(']');
-    name = close == std::string::npos ? std::string() : Upper(Trimmed(line.substr(1, close - 1)));
+    const std::size_t close = line.rfind(']');
+    closed = close != std::string::npos;
+    name = Upper(Trimmed(line.substr(1, closed ? close - 1 : std::string::npos)));
     return true;
 }
+
+bool IsKnownKey(const std::string& key) {
+    const std::string upper = Upper(key);
+    for (const char* known : voxa::kLangIniTextKeys)
+        if (Upper(known) == upper)
+            return true;
+    for (const char* known : voxa::kLangIniIntegerKeys)
+        if (Upper(known) == upper)
+            return true;
+    return false;
+}
+
+// A key of voxa's that Windows never reads as a [LANG] key: where it stands.
+struct LostKey {
+    int line;
+    std::string key;
+    std::string section; // empty: above every section line
+};
 
 // The [LANG] sections of the text, in order: their key lines, and their lines without '='.
 struct Sections {
     std::vector<std::vector<Entry>> lang;
     std::vector<std::pair<int, std::string>> withoutEquals;
+    std::vector<LostKey> elsewhere;   // voxa's keys outside every [LANG] section
+    int unclosedLang = 0;             // the first "[LANG" line without its ']'
+    std::string unclosedText;
 };
 
 Sections LangSections(const std::string& text) {
     Sections sections;
     bool inLang = false;
+    std::string section;
     int number = 0;
     for (const std::string& line : Lines(text)) {
         ++number;
         std::string name;
+        bool closed = false;
         if (line.empty() || IsComment(line))
             continue;
-        if (SectionName(line, name)) {
+        if (SectionName(line, name, closed) && closed) {
             inLang = name == "LANG";
+            section = "[" + Trimmed(line.substr(1, line.rfind(']') - 1)) + "]";
             if (inLang)
                 sections.lang.emplace_back();
             continue;
         }
-        if (!inLang)
-            continue;
+        if (SectionName(line, name, closed) && name == "LANG" && sections.unclosedLang == 0) {
+            sections.unclosedLang = number;
+            sections.unclosedText = line;
+        }
         const std::size_t equals = line.find('=');
+        if (!inLang) {
+            if (equals != std::string::npos && IsKnownKey(Trimmed(line.substr(0, equals))))
+                sections.elsewhere.push_back({number, Trimmed(line.substr(0, equals)), section});
+            continue;
+        }
         if (equals == std::string::npos)
             sections.withoutEquals.emplace_back(number, line);
         else
@@ -124,42 +161,16 @@ int FirstLineWithUtf8Letters(const std::string& text) {
     return 0;
 }
 
-bool IsKnownKey(const std::string& key) {
-    const std::string upper = Upper(key);
-    for (const char* known : voxa::kLangIniTextKeys)
-        if (Upper(known) == upper)
-            return true;
-    for (const char* known : voxa::kLangIniIntegerKeys)
-        if (Upper(known) == upper)
-            return true;
-    return false;
-}
-
 bool IsPlainDecimal(const std::string& text) {
     const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
     return text.size() > digits &&
            std::all_of(text.begin() + digits, text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool IsAbsolutePath(const std::string& path) {
-    return (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') ||
-           (!path.empty() && (path[0] == '\\' || path[0] == '/'));
-}
-
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
+// Only a drive makes a path absolute once voxa has put the language folder in front of it:
+// "\text\" joined to the folder gives a doubled backslash, which Windows reads as one.
+bool HasDrive(const std::string& path) {
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 // What Windows makes of an integer key's value, and what that means to the plug-in.
@@ -174,12 +185,37 @@ std::string IntegerMeaning(const std::string& key, long long value) {
     return std::to_string(value);
 }
 
-void Add(WindowsReading& reading, Rule rule, std::string message) {
-    reading.findings.push_back({rule, std::move(message)});
+void Add(WindowsReading& reading, Rule rule, std::string message, std::string fix = {}) {
+    reading.findings.push_back({rule, std::move(message), std::move(fix)});
+}
+
+// The fix for a line without '=': the line as it was meant, where its first word is a key.
+std::string LineAsMeant(const std::string& line) {
+    const std::size_t end = line.find_first_of(" \t:");
+    const std::string key = line.substr(0, end);
+    if (end == std::string::npos || !IsKnownKey(key))
+        return {};
+    const std::size_t value = line.find_first_not_of(" \t:", end);
+    return "Write the key, '=' and the value on one line: " + key + "=" +
+           (value == std::string::npos ? std::string() : line.substr(value));
+}
+
+// A line that begins with '#' is a key of that name to Windows, whatever was meant by it.
+void WarnAboutHashLine(WindowsReading& reading, int line, const std::string& text) {
+    const std::size_t equals = text.find('=');
+    const std::string key = Trimmed(text.substr(0, equals));
+    Add(reading, Rule::HashLine,
+        Line(line) + " begins with '#': Windows takes \"" + key +
+            "\" for a key, not for a comment; voxa never asks for it, so the line changes nothing",
+        "To keep it a comment, begin it with ';': ;" + text.substr(1));
 }
 
 void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
     const std::string where = entry.key + " (" + Line(entry.line) + ")";
+    if (!entry.key.empty() && entry.key[0] == '#') {
+        WarnAboutHashLine(reading, entry.line, entry.key + "=" + entry.value);
+        return;
+    }
     if (!IsKnownKey(entry.key)) {
         const std::string nearest = NearestKey(entry.key);
         Add(reading, Rule::UnknownKey,
@@ -187,7 +223,8 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
                 (nearest.empty() ? "the keys are NameKey, TextureFile, DataFile, TextDirectory, GameGXTName, "
                                    "LevelGXTPostfix, UseWholeAsciiTable and WindowsLangID"
                                  : "did you mean " + nearest + "?") +
-                " Windows reads the line, but voxa never asks for it, so its value is lost");
+                " Windows reads the line, but voxa never asks for it, so its value is lost",
+            nearest.empty() ? std::string() : "Write " + nearest + "=" + entry.value);
         return;
     }
     const std::size_t comment = entry.value.find_first_of(";#");
@@ -196,7 +233,9 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
         Add(reading, Rule::CommentAfterValue,
             where + " holds \"" + entry.value.substr(comment) +
                 "\": only a ';' at the start of a line begins a comment, so Windows keeps it as part of "
-                "the value");
+                "the value",
+            "Write " + entry.key + "=" + Trimmed(entry.value.substr(0, comment)) +
+                " and put the comment on a line of its own, starting with ';'");
     const std::string value = Unquoted(entry.value);
     const std::string upper = Upper(entry.key);
     const bool integer = upper == "USEWHOLEASCIITABLE" || upper == "WINDOWSLANGID";
@@ -204,10 +243,28 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
         Add(reading, Rule::NotANumber,
             where + " is \"" + value + "\", not a number: Windows reads " +
                 IntegerMeaning(entry.key, WindowsInteger(value)));
-    if ((upper == "TEXTDIRECTORY" || upper == "DATAFILE" || upper == "TEXTUREFILE") && IsAbsolutePath(value))
+    if ((upper == "TEXTDIRECTORY" || upper == "DATAFILE" || upper == "TEXTUREFILE") && HasDrive(value))
         Add(reading, Rule::AbsolutePath,
-            where + " is an absolute path, \"" + value +
+            where + " begins with a drive, \"" + value +
                 "\": voxa always puts the language folder in front of it, so no file is found there");
+}
+
+void WarnAboutLostKeys(WindowsReading& reading, const Sections& sections,
+                       const std::map<std::string, const Entry*>& inLang) {
+    for (const LostKey& lost : sections.elsewhere) {
+        const std::string upper = Upper(lost.key);
+        if (inLang.count(upper) != 0 ||
+            std::find(reading.lostKeys.begin(), reading.lostKeys.end(), upper) != reading.lostKeys.end())
+            continue;
+        reading.lostKeys.push_back(upper);
+        Add(reading, Rule::KeyOutsideLang,
+            lost.key + " (" + Line(lost.line) + ") stands " +
+                (lost.section.empty() ? std::string("above the [LANG] line")
+                                      : "under " + lost.section + ", not under [LANG]") +
+                ": Windows reads a key only in its own section, so voxa never reads it",
+            lost.section.empty() ? "Move the line under the [LANG] line"
+                                 : "Move the line under [LANG], or remove the line " + lost.section);
+    }
 }
 
 // Where the layout of the file makes Windows read something other than what was written.
@@ -215,15 +272,28 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
     const Sections sections = LangSections(text);
     if (sections.lang.empty()) {
         reading.readsNoKey = true;
+        if (sections.unclosedLang != 0) {
+            Add(reading, Rule::SectionNotClosed,
+                "\"" + sections.unclosedText + "\" (" + Line(sections.unclosedLang) +
+                    ") has no closing ']': it is no section line, so the keys below it are in no [LANG] "
+                    "section, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
+            return;
+        }
         Add(reading, Rule::NoLangSection,
             "lang.ini has no [LANG] line: Windows reads keys only inside a section, so it finds none of "
             "them, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
         return;
     }
     reading.entries = sections.lang[0];
-    for (const auto& [line, text] : sections.withoutEquals)
+    for (const auto& [line, text] : sections.withoutEquals) {
+        if (text[0] == '#') {
+            WarnAboutHashLine(reading, line, text);
+            continue;
+        }
         Add(reading, Rule::NoEquals,
-            "\"" + text + "\" (" + Line(line) + ") has no '=': Windows takes it for no key and skips it");
+            "\"" + text + "\" (" + Line(line) + ") has no '=': Windows takes it for no key and skips it",
+            LineAsMeant(text));
+    }
     std::map<std::string, const Entry*> first;
     for (const Entry& entry : sections.lang[0]) {
         const auto [it, isFirst] = first.emplace(Upper(entry.key), &entry);
@@ -236,31 +306,35 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
         }
         WarnAboutEntry(reading, entry);
     }
+    WarnAboutLostKeys(reading, sections, first);
     for (std::size_t i = 1; i < sections.lang.size(); ++i)
         for (const Entry& entry : sections.lang[i])
-            if (first.find(Upper(entry.key)) == first.end())
+            if (first.find(Upper(entry.key)) == first.end()) {
+                reading.lostKeys.push_back(Upper(entry.key));
                 Add(reading, Rule::SecondSection,
                     entry.key + " (" + Line(entry.line) +
                         ") stands in a second [LANG] section: Windows reads only the first, so it is never "
                         "read");
+            }
 }
 
-// The rules for 8-bit text: letters, then layout.
-void WarnAboutText(WindowsReading& reading, const std::string& text) {
+void WarnAboutLetters(WindowsReading& reading, const std::string& text) {
     if (const int line = FirstLineWithUtf8Letters(text))
         Add(reading, Rule::Utf8Letters,
             "lang.ini is UTF-8 with letters beyond ASCII (first on " + Line(line) +
                 "): Windows reads their bytes one by one in the ANSI code page (\xC3\xB1 for one letter), "
-                "Wine "
-                "as the letters themselves; paths and names differ between the two");
-    WarnAboutLayout(reading, text);
+                "Wine as the letters themselves; paths and names differ between the two");
 }
 
 bool IsBlank(const std::string& bytes) {
-    return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+    return bytes.find_first_not_of(kProfileSpace) == std::string::npos;
 }
 
 } // namespace
+
+bool WindowsReading::Lost(const char* key) const {
+    return std::find(lostKeys.begin(), lostKeys.end(), Upper(key)) != lostKeys.end();
+}
 
 std::string Unquoted(const std::string& value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -269,17 +343,21 @@ std::string Unquoted(const std::string& value) {
 }
 
 long long WindowsInteger(const std::string& value) {
-    std::size_t at = value.find_first_not_of(" \t");
-    if (at == std::string::npos)
-        return 0;
+    std::size_t at = 0;
+    while (at < value.size() && static_cast<unsigned char>(value[at]) <= ' ')
+        ++at;
     bool negative = false;
-    if (value[at] == '-' || value[at] == '+')
+    if (at < value.size() && (value[at] == '-' || value[at] == '+'))
         negative = value[at++] == '-';
     unsigned base = 10;
-    if (value.compare(at, 2, "0x") == 0 || value.compare(at, 2, "0X") == 0) {
+    if (value.compare(at, 2, "0x") == 0)
         base = 16;
+    else if (value.compare(at, 2, "0o") == 0)
+        base = 8;
+    else if (value.compare(at, 2, "0b") == 0)
+        base = 2;
+    if (base != 10)
         at += 2;
-    }
     // Windows keeps 32 bits and lets longer numbers wrap.
     std::uint32_t result = 0;
     for (; at < value.size(); ++at) {
@@ -296,7 +374,7 @@ std::string NearestKey(const std::string& key) {
     std::string best;
     std::size_t bestDistance = 4; // further than three edits is no misspelling
     const auto consider = [&](const char* known) {
-        const std::size_t distance = EditDistance(Upper(key), Upper(known));
+        const std::size_t distance = voxa::EditDistance(Upper(key), Upper(known));
         if (distance < bestDistance) {
             bestDistance = distance;
             best = known;
@@ -307,14 +385,6 @@ std::string NearestKey(const std::string& key) {
     for (const char* known : voxa::kLangIniIntegerKeys)
         consider(known);
     return best;
-}
-
-bool IsNearLangIni(const std::string& fileName) {
-    const std::string upper = Upper(fileName);
-    if (upper == "LANG.INI")
-        return false;
-    return upper.rfind("LANG.INI", 0) == 0 || upper.rfind("LANG.", 0) == 0 ||
-           EditDistance(upper, "LANG.INI") <= 2;
 }
 
 WindowsReading HowWindowsReads(const std::string& bytes) {
@@ -341,24 +411,21 @@ WindowsReading HowWindowsReads(const std::string& bytes) {
                     std::string(kUtf8Mark) + firstLine +
                     "\", which is no section header, so it finds no key of [LANG] at all (Wine skips the "
                     "mark and reads the file)");
-            if (const int line = FirstLineWithUtf8Letters(rest))
-                Add(reading, Rule::Utf8Letters,
-                    "lang.ini is UTF-8 with letters beyond ASCII (first on " + Line(line) + ")");
+            WarnAboutLetters(reading, rest);
             return reading;
         }
-        Add(reading, Rule::Utf8Mark,
-            "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as "
-            "part "
-            "of the first line (Wine skips it)");
-        WarnAboutText(reading, bytes);
+        Add(reading, Rule::Utf8MarkOnOtherLine,
+            "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the first line, \"" +
+                firstLine + "\" (Wine skips it)");
+        WarnAboutLetters(reading, rest);
+        WarnAboutLayout(reading, bytes);
         return reading;
     }
     if (startsWith("\xFE\xFF", 2)) {
         reading.readsNoKey = true;
         Add(reading, Rule::Utf16BigEndian,
             "lang.ini is UTF-16 big-endian (\"Unicode big endian\"): Windows reads only the little-endian "
-            "form "
-            "as Unicode, takes this one for 8-bit text full of NUL bytes, and finds no key (Wine reads it)");
+            "form as Unicode, takes this one for 8-bit text full of NUL bytes, and finds no key (Wine reads it)");
         return reading;
     }
     if (startsWith("\xFF\xFE", 2)) {
@@ -377,18 +444,19 @@ WindowsReading HowWindowsReads(const std::string& bytes) {
         reading.readsNoKey = true;
         Add(reading, Rule::Utf16WithoutMark,
             "lang.ini holds NUL bytes but no byte-order mark (UTF-16 saved without one?): Windows and Wine "
-            "read "
-            "it as 8-bit text and find no key");
+            "read it as 8-bit text and find no key");
         return reading;
     }
     if (nuls > 0) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + text.find('\0'), '\n');
+        const std::string before = text.substr(0, text.find('\0'));
+        const auto line = Lines(before).size();
         Add(reading, Rule::NulByte,
             "lang.ini holds a NUL byte on " + Line(static_cast<int>(line)) +
                 ": Windows may end the file's text there, and every key after it would be lost");
         std::replace(text.begin(), text.end(), '\0', ' ');
     }
-    WarnAboutText(reading, text);
+    WarnAboutLetters(reading, text);
+    WarnAboutLayout(reading, text);
     return reading;
 }
 

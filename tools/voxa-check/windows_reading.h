@@ -30,6 +30,11 @@ struct WindowsReading {
     std::vector<Finding> findings;
     bool readsNoKey = false;    // Windows finds no key of the [LANG] section at all
     std::vector<Entry> entries; // the first [LANG] section as Windows reads it
+    // voxa's keys written where Windows never reads them as [LANG] keys (above the section
+    // line, under another section, in a second [LANG]), in upper case: their absence is not
+    // the translator's mistake to be told of again.
+    std::vector<std::string> lostKeys;
+    bool Lost(const char* key) const;
 };
 
 // `bytes` is the whole file. Besides the encoding, it finds where GetPrivateProfileString's
@@ -44,15 +49,12 @@ WindowsReading HowWindowsReads(const std::string& bytes);
 // The value as GetPrivateProfileString gives it: one pair of surrounding quotes removed.
 std::string Unquoted(const std::string& value);
 
-// What GetPrivateProfileInt makes of a value: blanks, a sign, then decimal digits (or
-// hexadecimal ones after 0x); reading stops at the first other character, so a word gives 0.
+// What GetPrivateProfileInt makes of a value (RtlUnicodeStringToInteger with base 0): blanks,
+// a sign, then decimal digits, or binary, octal or hexadecimal ones after 0b, 0o or 0x;
+// reading stops at the first other character, so a word gives 0, and 32 bits are kept.
 long long WindowsInteger(const std::string& value);
 
 // The known key nearest to a misspelt one, or an empty text when none is near.
 std::string NearestKey(const std::string& key);
-
-// Whether a file name is a near miss for lang.ini: lang.ini.txt (Explorer hides the
-// extension), lang.txt, lang,ini, a letter or two off.
-bool IsNearLangIni(const std::string& fileName);
 
 } // namespace voxa_check

@@ -3,6 +3,8 @@
 
 #include "windows_reading.h"
 
+#include "catalogue/folder_outcomes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const voxa_check::WindowsReading reading = voxa_check::HowWindowsReads(bytes);
     std::size_t seen = 0;
     for (const voxa_check::Finding& finding : reading.findings)
-        seen += finding.message.size() + std::string(voxa_check::Describe(finding.rule).code).size();
+        seen += finding.message.size() + finding.Fix().size() +
+                std::string(voxa_check::Describe(finding.rule).code).size();
     for (const voxa_check::Entry& entry : reading.entries) {
         seen += static_cast<std::size_t>(voxa_check::WindowsInteger(voxa_check::Unquoted(entry.value)) & 1);
         seen += voxa_check::NearestKey(entry.key).size();
-        seen += voxa_check::IsNearLangIni(entry.key) ? 1 : 0;
+        seen += voxa::IsNearLangIni(entry.key) ? 1 : 0;
     }
     return seen == static_cast<std::size_t>(-1) ? 1 : 0;
 }
