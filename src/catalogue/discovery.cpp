@@ -198,8 +198,7 @@ void AddLanguageFromFolder(const char* languagesPath, FolderAccount& folder) {
     if (!FormatPath(iniPath, "%s%s\\lang.ini", languagesPath, folder.name.c_str())) {
         folder.outcome = FolderOutcome::IniPathTooLong;
         folder.detail = std::to_string(kPathBufferLength - 1);
-    }
-    else if (!PathFileExistsA(iniPath))
+    } else if (!PathFileExistsA(iniPath))
         folder.outcome = WhyNoLangIni(languagesPath, folder);
     // PathFileExistsA says yes for a folder too; read as a profile it gives nothing but the
     // defaults, so such a language would only ever be an UNKNOWNLANG row without text.
@@ -266,8 +265,7 @@ void ListLanguages(const char* languagesPath, DiscoveryAccount& account) {
         if (!NameOf(entry, folder)) {
             folder.outcome = FolderOutcome::NameBeyondCodePage;
             folder.detail = std::to_string(GetACP());
-        }
-        else if (entry.cFileName[0] == L'.')
+        } else if (entry.cFileName[0] == L'.')
             folder.outcome = FolderOutcome::Hidden;
         else
             AddLanguageFromFolder(languagesPath, folder);
@@ -309,10 +307,7 @@ void LogDiscovery(const DiscoveryAccount& account) noexcept {
     }
     if (account.listing == ListingOutcome::PluginPathBeyondCodePage) {
         LogLine(
-            "the plug-in's folder, %s, holds letters that the ANSI code page (%u) cannot write, and the "
-            "drive "
-            "keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder "
-            "whose path has no such letters",
+            "the plug-in's folder, %s, holds letters that the ANSI code page (%u) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters",
             account.languagesPath.c_str(), GetACP());
         return;
     }

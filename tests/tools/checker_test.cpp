@@ -281,8 +281,7 @@ TEST_F(CheckerTest, EachLanguagesWarningsAreItsOwn) {
         EXPECT_EQ(language.warnings[0].message.rfind(want->second, 0), 0u)
             << language.folder << ": " << language.warnings[0].message;
     }
-    EXPECT_EQ(MessagesOf(report.warnings),
-              Messages{"folder \"A_NoLanguage\": it holds no lang.ini"});
+    EXPECT_EQ(MessagesOf(report.warnings), Messages{"folder \"A_NoLanguage\": it holds no lang.ini"});
     EXPECT_FALSE(report.ok()) << "a folder that yields no language fails the check";
 }
 
@@ -334,11 +333,11 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
     const Mistake mistakes[] = {
         // Keys
         {CleanIni("", "LevelGXTPostfx=_FI\r\n"), "V201",
-         "LevelGXTPostfx: no such key (line 7); did you mean LevelGXTPostfix?", "Write LevelGXTPostfix=_FI", true,
-         true},
-        {CleanIni("", "UseWholeASCIITabel=1\r\n"), "V201",
-         "UseWholeASCIITabel: no such key (line 7); did you mean UseWholeAsciiTable?", "Write UseWholeAsciiTable=1",
+         "LevelGXTPostfx: no such key (line 7); did you mean LevelGXTPostfix?", "Write LevelGXTPostfix=_FI",
          true, true},
+        {CleanIni("", "UseWholeASCIITabel=1\r\n"), "V201",
+         "UseWholeASCIITabel: no such key (line 7); did you mean UseWholeAsciiTable?",
+         "Write UseWholeAsciiTable=1", true, true},
         {CleanIni("", "GameGXTName good.gxt\r\n"), "V202", "\"GameGXTName good.gxt\" (line 7) has no '='",
          "Write the key, '=' and the value on one line: GameGXTName=good.gxt", true, true},
         {CleanIni("NameKey", "NameKey: SUOMI\r\n"), "V202", "\"NameKey: SUOMI\" (line 6) has no '='",
@@ -348,11 +347,12 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "language",
          "", true, true},
         {CleanIni("", "UseWholeAsciiTable=yes\r\n"), "V208",
-         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off", "", true, true},
-        {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208", "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11",
-         "", true, true},
-        {CleanIni("", "WindowsLangID=0o13\r\n"), "V208", "WindowsLangID (line 7) is \"0o13\", not a number: Windows reads 11",
-         "", true, true},
+         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off", "", true,
+         true},
+        {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", "", true, true},
+        {CleanIni("", "WindowsLangID=0o13\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0o13\", not a number: Windows reads 11", "", true, true},
         {CleanIni("", "WindowsLangID=0b1011\r\n"), "V208",
          "WindowsLangID (line 7) is \"0b1011\", not a number: Windows reads 11", "", true, true},
         {CleanIniEndedBy("\r", "WindowsLangID=none\r"), "V208",
@@ -381,8 +381,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "NameKey (line 1) stands above the [LANG] line: Windows reads a key only in its own section",
          "Move the line under the [LANG] line", false, true},
         {CleanIni("DataFile", "[Fonts]\r\nDataFile=fonts.dat\r\n"), "V110",
-         "DataFile (line 7) stands under [Fonts], not under [LANG]", "Move the line under [LANG], or remove the line [Fonts]",
-         false, true},
+         "DataFile (line 7) stands under [Fonts], not under [LANG]",
+         "Move the line under [LANG], or remove the line [Fonts]", false, true},
         {CleanIni("TextDirectory", "[Text]\r\nTextDirectory=%GAMEPATH%\r\n"), "V110",
          "TextDirectory (line 7) stands under [Text], not under [LANG]", "", false, true},
         {"[LANG\r\n" + CleanIni().substr(8), "V109",
@@ -392,7 +392,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {" \r\n\t\r\n\x1A", "V106", "lang.ini is empty", "", false, true},
         {bom + "[LANG] ; Polish\r\n" + CleanIni().substr(8), "V101",
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as "
-         "\"" + bom + "[LANG] ; Polish\", which is no section header",
+         "\"" +
+             bom + "[LANG] ; Polish\", which is no section header",
          "", false, true},
         {bom + "; Suomi\r\n" + CleanIni(), "V108",
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the "
@@ -410,8 +411,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni(), "V309", "DataFile names a file of 0 bytes: ", "", false, true, Files{{"fonts.dat", ""}}},
         {"[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.txd\r\n"
          "TextureFile=fonts.dat\r\n",
-         "V310", "DataFile and TextureFile are swapped", "Write DataFile=fonts.dat and TextureFile=fonts.txd", false,
-         true},
+         "V310", "DataFile and TextureFile are swapped", "Write DataFile=fonts.dat and TextureFile=fonts.txd",
+         false, true},
         {CleanIni("GameGXTName", "GameGXTName=suomi.gxt\r\n"), "V307", "the game text file does not exist: ",
          "Write GameGXTName=good.gxt, or rename the file", false, true},
         {CleanIni("TextDirectory", "TextDirectory=%gamepath%\r\n"), "V312",
@@ -421,29 +422,32 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "TextDirectory \"text\" does not end in a separator", "Write TextDirectory=text\\", false, true,
          Files{{"text\\good.gxt", "x"}}},
         {CleanIni("", "LevelGXTPostfix=_FI.gxt\r\n"), "V311",
-         "LevelGXTPostfix \"_FI.gxt\" ends in .gxt: voxa adds .GXT itself", "Write LevelGXTPostfix=_FI", false, true},
+         "LevelGXTPostfix \"_FI.gxt\" ends in .gxt: voxa adds .GXT itself", "Write LevelGXTPostfix=_FI",
+         false, true},
         {CleanIni("", "LevelGXTPostfix=FI\r\n"), "V311",
          "no level text file there is named as voxa asks for: for the level DOCKS it asks for PC_DOCKSFI.GXT, and "
          "\"PC_DOCKS_FI.GXT\" lies there",
          "Write LevelGXTPostfix=_FI", false, true, Files{{levels + "PC_DOCKS_FI.GXT", "x"}}},
         {CleanIni("TextDirectory", "TextDirectory=text\\\r\nLevelGXTPostfix=_FIN\r\n"), "V311",
          "no level text file there ends in \"_FIN.GXT\"",
-         "Write LevelGXTPostfix= the part of \"PC_DOCKS_FI.GXT\" between the level's name and .GXT", false, true,
-         Files{{"text\\good.gxt", "x"}, {"text\\PC_DOCKS_FI.GXT", "x"}}},
+         "Write LevelGXTPostfix= the part of \"PC_DOCKS_FI.GXT\" between the level's name and .GXT", false,
+         true, Files{{"text\\good.gxt", "x"}, {"text\\PC_DOCKS_FI.GXT", "x"}}},
         // Legal files: quiet
         {CleanIni() + std::string(1, '\0'), "", "", "", true, true},
         {"; Suomi \xE2\x80\x93 kieli\r\n" + CleanIni(), "", "", "", true, true},
         {CleanIni("NameKey", "NameKey=\"SUOMI\"\r\nLevelGXTPostfix='_FI'\r\n"), "", "", "", true, true},
-        {CleanIni("NameKey", "namekey = SUOMI\r\nWINDOWSLANGID=11\r\nusewholeasciitable=-1\r\n"), "", "", "", true,
-         true},
+        {CleanIni("NameKey", "namekey = SUOMI\r\nWINDOWSLANGID=11\r\nusewholeasciitable=-1\r\n"), "", "", "",
+         true, true},
         {CleanIni("", "GameGXTName=good.gxt\r\n"), "", "", "", true, true},
         {CleanIniEndedBy("\n"), "", "", "", true, true},
         {CleanIniEndedBy("\r", "WindowsLangID=11"), "", "", "", true, true},
         {CleanIni("", "WindowsLangID=11\f\r\n\tUseWholeAsciiTable = 1 \v\r\n"), "", "", "", true, true},
         {"[lang]\r\n" + CleanIni().substr(8), "", "", "", true, true},
         {"[ LANG ]\r\n" + CleanIni().substr(8), "", "", "", true, true},
-        {CleanIni("TextDirectory", "TextDirectory=\\text\\\r\n"), "", "", "", true, true, Files{{"text\\good.gxt", "x"}}},
-        {CleanIni("TextDirectory", "TextDirectory=text/\r\n"), "", "", "", true, true, Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("TextDirectory", "TextDirectory=\\text\\\r\n"), "", "", "", true, true,
+         Files{{"text\\good.gxt", "x"}}},
+        {CleanIni("TextDirectory", "TextDirectory=text/\r\n"), "", "", "", true, true,
+         Files{{"text\\good.gxt", "x"}}},
         {CleanIni("TextDirectory", "TextDirectory=text\\..\\text\\\r\n"), "", "", "", true, true,
          Files{{"text\\good.gxt", "x"}}},
         {CleanIni("GameGXTName", "GameGXTName=GOOD.GXT\r\nLevelGXTPostfix=_fi\r\n"), "", "", "", true, true,
@@ -473,9 +477,11 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         ASSERT_FALSE(warnings.empty()) << output;
         EXPECT_EQ(voxa_check::Describe(warnings[0].rule).code, mistake.code) << output;
         EXPECT_EQ(warnings[0].message.rfind(mistake.message, 0), 0u) << output;
-        const std::string fix = mistake.fix.empty() ? voxa_check::Describe(warnings[0].rule).fix : mistake.fix;
+        const std::string fix =
+            mistake.fix.empty() ? voxa_check::Describe(warnings[0].rule).fix : mistake.fix;
         EXPECT_EQ(warnings[0].Fix().rfind(fix, 0), 0u) << output;
-        EXPECT_NE(output.find("[" + mistake.code + "]\n    fix: " + warnings[0].Fix()), std::string::npos) << output;
+        EXPECT_NE(output.find("[" + mistake.code + "]\n    fix: " + warnings[0].Fix()), std::string::npos)
+            << output;
         if (mistake.aloneIsTheCause) {
             EXPECT_EQ(warnings.size(), 1u) << output;
         }
@@ -494,22 +500,39 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
     };
     const Layout layouts[] = {
         {{"Leer\\"}, "V501", "folder \"Leer\": it holds no lang.ini", "", false},
-        {{"Hidden extension\\lang.ini.txt"}, "V502",
+        {{"Hidden extension\\lang.ini.txt"},
+         "V502",
          "folder \"Hidden extension\": it holds no lang.ini, but a file named \"lang.ini.txt\": voxa looks for "
          "lang.ini only",
-         "Rename \"lang.ini.txt\" to lang.ini (Explorer hides known extensions", false},
-        {{"Unpacked\\lang.ini\\"}, "V503", "folder \"Unpacked\": its lang.ini is a folder, not a file", "", false},
-        {{".git\\lang.ini"}, "V505", "folder \".git\": a folder whose name begins with a dot is hidden", "", true},
-        {{"Suomi\\Suomi\\lang.ini", "Suomi\\Suomi\\fonts.dat"}, "V511",
+         "Rename \"lang.ini.txt\" to lang.ini (Explorer hides known extensions",
+         false},
+        {{"Unpacked\\lang.ini\\"},
+         "V503",
+         "folder \"Unpacked\": its lang.ini is a folder, not a file",
+         "",
+         false},
+        {{".git\\lang.ini"},
+         "V505",
+         "folder \".git\": a folder whose name begins with a dot is hidden",
+         "",
+         true},
+        {{"Suomi\\Suomi\\lang.ini", "Suomi\\Suomi\\fonts.dat"},
+         "V511",
          "folder \"Suomi\": it holds no lang.ini of its own, but its folder \"Suomi\" holds one: voxa looks only one "
          "folder deep",
-         "Move what is in VOXA\\Suomi\\Suomi up into VOXA\\Suomi, then delete the empty folder Suomi", false},
-        {{"VOXA\\Polski\\lang.ini", "VOXA\\README.txt"}, "V511",
+         "Move what is in VOXA\\Suomi\\Suomi up into VOXA\\Suomi, then delete the empty folder Suomi",
+         false},
+        {{"VOXA\\Polski\\lang.ini", "VOXA\\README.txt"},
+         "V511",
          "folder \"VOXA\": it holds no lang.ini of its own, but its folder \"Polski\" holds one: voxa looks only one "
          "folder deep",
-         "Move the folders in VOXA\\VOXA up into VOXA", false},
-        {{"lang.ini", "fonts.dat"}, "V512",
-         "VOXA itself holds a lang.ini: a language needs a folder of its own inside VOXA", "", false},
+         "Move the folders in VOXA\\VOXA up into VOXA",
+         false},
+        {{"lang.ini", "fonts.dat"},
+         "V512",
+         "VOXA itself holds a lang.ini: a language needs a folder of its own inside VOXA",
+         "",
+         false},
     };
     int row = 0;
     for (const Layout& layout : layouts) {
@@ -517,7 +540,8 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
         const std::string folder = "L" + std::to_string(++row) + "\\VOXA\\";
         const std::string root = temp.MakeFolder(folder);
         for (const std::string& file : layout.files)
-            file.back() == '\\' ? (void)temp.MakeFolder(folder + file) : (void)temp.WriteFile(folder + file, CleanIni());
+            file.back() == '\\' ? (void)temp.MakeFolder(folder + file)
+                                : (void)temp.WriteFile(folder + file, CleanIni());
 
         const auto report = CheckVoxaFolder(root, withRoot);
         const std::string output = voxa_check::Format(report);
@@ -525,7 +549,8 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
         ASSERT_EQ(report.warnings.size(), 1u) << output;
         EXPECT_EQ(report.warnings[0].message, layout.finding);
         EXPECT_EQ(voxa_check::Describe(report.warnings[0].rule).code, layout.code);
-        const std::string fix = layout.fix.empty() ? voxa_check::Describe(report.warnings[0].rule).fix : layout.fix;
+        const std::string fix =
+            layout.fix.empty() ? voxa_check::Describe(report.warnings[0].rule).fix : layout.fix;
         EXPECT_EQ(report.warnings[0].Fix().rfind(fix, 0), 0u) << output;
 
         voxa::DiscoveryAccount account;
@@ -556,8 +581,9 @@ TEST_F(CheckerTest, TwinNameKeysAreNamedOnlyWhereTheFilesGaveThem) {
     temp.WriteFile("VOXA\\Lost2\\lang.ini", "NameKey=B\r\n" + CleanIni("NameKey"));
     const auto report = CheckVoxaFolder(voxa, withRoot);
     const std::string output = voxa_check::Format(report);
-    EXPECT_NE(output.find("NameKey \"Suomi\" is also \"Suomi\"'s: the menu shows two rows of one name [V405]"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("NameKey \"Suomi\" is also \"Suomi\"'s: the menu shows two rows of one name [V405]"),
+        std::string::npos)
         << output;
     EXPECT_EQ(output.find("\"UNKNOWNLANG\" is also"), std::string::npos) << output;
 }
@@ -593,7 +619,8 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
     output = voxa_check::Format(report);
     EXPECT_FALSE(report.ok()) << output;
     EXPECT_NE(output.find("folder " + shown + ": its name holds letters that the ANSI code page (" +
-                          std::to_string(GetACP()) + ") cannot write, and the drive keeps no short name for it [V509]"),
+                          std::to_string(GetACP()) +
+                          ") cannot write, and the drive keeps no short name for it [V509]"),
               std::string::npos)
         << output;
     EXPECT_TRUE(report.languages.empty()) << output;

@@ -129,7 +129,8 @@ std::string LikelyMeant(const std::string& path) {
 
 // The lang.ini value behind a path voxa built from it: the path without the language folder.
 std::string ValueOf(const std::string& path, const std::string& languageFolder) {
-    return path.compare(0, languageFolder.size(), languageFolder) == 0 ? path.substr(languageFolder.size()) : path;
+    return path.compare(0, languageFolder.size(), languageFolder) == 0 ? path.substr(languageFolder.size())
+                                                                       : path;
 }
 
 // The value with its file name replaced by another.
@@ -189,10 +190,10 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
                 inside.push_back(name);
         Warn(report.warnings, Rule::FontFileIsFolder,
              std::string(key) + " names a folder, not a file: " + path + ": the game loads no font from it",
-             inside.size() == 1 ? "Write " + std::string(key) + "=" + value +
-                                      (value.empty() || LastSeparator(value) + 1 == value.size() ? "" : "\\") +
-                                      inside[0]
-                                : std::string());
+             inside.size() == 1
+                 ? "Write " + std::string(key) + "=" + value +
+                       (value.empty() || LastSeparator(value) + 1 == value.size() ? "" : "\\") + inside[0]
+                 : std::string());
         return;
     }
     case FileKind::Empty:
@@ -206,7 +207,8 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
 
 // Font data named like a texture dictionary, or the other way round: the game reads each
 // file as the kind its key says.
-void CheckFontKinds(LanguageReport& report, const voxa::LanguageRecord& record, const std::string& languageFolder) {
+void CheckFontKinds(LanguageReport& report, const voxa::LanguageRecord& record,
+                    const std::string& languageFolder) {
     const std::string data = ValueOf(record.DataFile, languageFolder);
     const std::string texture = ValueOf(record.TextureFile, languageFolder);
     const bool dataIsTexture = EndsWithNoCase(data, ".txd");
@@ -221,7 +223,8 @@ void CheckFontKinds(LanguageReport& report, const voxa::LanguageRecord& record, 
              "DataFile names a texture dictionary, " + Quoted(data) + ": the game reads it as font data");
     else if (textureIsData)
         Warn(report.warnings, Rule::FontFilesSwapped,
-             "TextureFile names font data, " + Quoted(texture) + ": the game reads it as a texture dictionary");
+             "TextureFile names font data, " + Quoted(texture) +
+                 ": the game reads it as a texture dictionary");
 }
 
 void CheckKeys(LanguageReport& report, const voxa::LanguageRecord& record, const std::string& ini,
@@ -248,17 +251,18 @@ void CheckKeys(LanguageReport& report, const voxa::LanguageRecord& record, const
     const std::int32_t id = record.WindowsLangID;
     const std::string idAt = KeyAt(windows, "WindowsLangID") + " is " + std::to_string(id);
     if (id > 0x3FF && (id & 0x3FF) == 0)
-        Warn(report.warnings, Rule::WholeLanguageId,
-             idAt + ", a whole Windows language id whose primary language, its low ten bits, is 0: no Windows "
-                    "has that language, so it never matches",
-             "Write the primary language this language stands for (WindowsLangID=11 for Finnish), or "
-             "WindowsLangID=-1 for none");
+        Warn(
+            report.warnings, Rule::WholeLanguageId,
+            idAt +
+                ", a whole Windows language id whose primary language, its low ten bits, is 0: no Windows has that language, so it never matches",
+            "Write the primary language this language stands for (WindowsLangID=11 for Finnish), or WindowsLangID=-1 for none");
     else if (id > 0x3FF)
-        Warn(report.warnings, Rule::WholeLanguageId,
-             idAt + ", a whole Windows language id: voxa compares only the primary language, so it never "
-                    "matches; its primary language is " +
-                 std::to_string(id & 0x3FF),
-             "Write WindowsLangID=" + std::to_string(id & 0x3FF));
+        Warn(
+            report.warnings, Rule::WholeLanguageId,
+            idAt +
+                ", a whole Windows language id: voxa compares only the primary language, so it never matches; its primary language is " +
+                std::to_string(id & 0x3FF),
+            "Write WindowsLangID=" + std::to_string(id & 0x3FF));
     for (const voxa::BuiltInLanguage& builtIn : voxa::kBuiltInLanguagesByMenuRow)
         if (id == builtIn.primaryLanguage)
             Warn(report.warnings, Rule::BuiltInLanguageId,
@@ -299,33 +303,36 @@ void CheckLevelText(LanguageReport& report, const voxa::LanguageRecord& record) 
     if (EndsWithNoCase(postfix, ".gxt")) {
         const std::string meant = postfix.substr(0, postfix.size() - 4);
         Warn(report.warnings, Rule::LevelTextNotProduced,
-             "LevelGXTPostfix " + Quoted(postfix) + " ends in .gxt: voxa adds .GXT itself, so it asks for PC_<level>" +
-                 postfix + ".GXT",
+             "LevelGXTPostfix " + Quoted(postfix) +
+                 " ends in .gxt: voxa adds .GXT itself, so it asks for PC_<level>" + postfix + ".GXT",
              "Write LevelGXTPostfix=" + meant);
         return;
     }
     const std::vector<LevelFile> files = LevelFilesThere(record);
     for (const LevelFile& file : files) {
         const std::string asked = "PC_" + file.level + postfix + ".GXT";
-        if (file.level.empty() ? file.name.size() > asked.size() && EndsWithNoCase(file.name, postfix + ".GXT")
-                               : Upper(file.name) == Upper(asked))
+        if (file.level.empty()
+                ? file.name.size() > asked.size() && EndsWithNoCase(file.name, postfix + ".GXT")
+                : Upper(file.name) == Upper(asked))
             return;
     }
     if (files.empty())
         return;
     const LevelFile& file = files.front();
     if (!file.level.empty()) {
-        const std::string has = file.name.substr(3 + file.level.size(), file.name.size() - 7 - file.level.size());
+        const std::string has =
+            file.name.substr(3 + file.level.size(), file.name.size() - 7 - file.level.size());
         Warn(report.warnings, Rule::LevelTextNotProduced,
-             "no level text file there is named as voxa asks for: for the level " + file.level + " it asks for " +
-                 "PC_" + file.level + postfix + ".GXT, and " + Quoted(file.name) + " lies there",
+             "no level text file there is named as voxa asks for: for the level " + file.level +
+                 " it asks for " + "PC_" + file.level + postfix + ".GXT, and " + Quoted(file.name) +
+                 " lies there",
              "Write LevelGXTPostfix=" + has);
         return;
     }
     // Without the level's name, only a postfix that no file ends in is surely wrong.
     Warn(report.warnings, Rule::LevelTextNotProduced,
-         "no level text file there ends in " + Quoted(postfix + ".GXT") + ", as voxa asks for (PC_<level>" + postfix +
-             ".GXT): " + Quoted(file.name) + " lies there",
+         "no level text file there ends in " + Quoted(postfix + ".GXT") + ", as voxa asks for (PC_<level>" +
+             postfix + ".GXT): " + Quoted(file.name) + " lies there",
          "Write LevelGXTPostfix= the part of " + Quoted(file.name) + " between the level's name and .GXT");
 }
 
@@ -340,7 +347,8 @@ void CheckText(LanguageReport& report, const voxa::LanguageRecord& record, const
             Warn(report.warnings, Rule::NoTextDirectory,
                  "TextDirectory is not given: the language loads none of its own text");
         if (noGameText)
-            Warn(report.warnings, Rule::NoGameGXTName, "GameGXTName is not given: the game text stays the game's own");
+            Warn(report.warnings, Rule::NoGameGXTName,
+                 "GameGXTName is not given: the game text stays the game's own");
         return;
     }
     report.lines.push_back("TextDirectory: " + directory);
@@ -355,10 +363,12 @@ void CheckText(LanguageReport& report, const voxa::LanguageRecord& record, const
     if (value.size() >= 2 && value[1] == ':')
         return; // named as the cause already
     if (noGameText) {
-        Warn(report.warnings, Rule::NoGameGXTName, "GameGXTName is not given: the game text stays the game's own");
+        Warn(report.warnings, Rule::NoGameGXTName,
+             "GameGXTName is not given: the game text stays the game's own");
     } else if (!record.GameGXTName.empty()) {
         const std::string root = options.hasTextRoot ? options.textRoot : std::string(host::GameTextRoot);
-        const std::string gameText = voxa::ResolveTextDirectory(record, root + "/PC_Text/") + record.GameGXTName;
+        const std::string gameText =
+            voxa::ResolveTextDirectory(record, root + "/PC_Text/") + record.GameGXTName;
         if (IsTooLong(report, "game text", gameText))
             return;
         const bool exists = KindOf(gameText) == FileKind::File;
@@ -367,8 +377,9 @@ void CheckText(LanguageReport& report, const voxa::LanguageRecord& record, const
         const bool separated = last == '\\' || last == '/' || EndsWithNoCase(value, kPlaceholder);
         if (!exists && !separated)
             Warn(report.warnings, Rule::NoSeparator,
-                 "TextDirectory " + Quoted(value) + " does not end in a separator, so voxa glues the file name to it "
-                 "and asks for " + gameText + ", which does not exist",
+                 "TextDirectory " + Quoted(value) +
+                     " does not end in a separator, so voxa glues the file name to it and asks for " +
+                     gameText + ", which does not exist",
                  "Write TextDirectory=" + value + "\\");
         else if (!exists)
             WarnMissing(report, Rule::MissingGameText, "GameGXTName", record.GameGXTName, gameText,
@@ -424,8 +435,8 @@ Rule RuleOf(voxa::FolderOutcome outcome) {
 std::string MoveUpFix(const std::string& folder, const std::string& inner) {
     if (_stricmp(folder.c_str(), "VOXA") == 0)
         return "Move the folders in VOXA\\VOXA up into VOXA, then delete the empty VOXA\\VOXA";
-    return "Move what is in VOXA\\" + folder + "\\" + inner + " up into VOXA\\" + folder + ", then delete the empty folder " +
-           inner;
+    return "Move what is in VOXA\\" + folder + "\\" + inner + " up into VOXA\\" + folder +
+           ", then delete the empty folder " + inner;
 }
 
 // Says what discovery made of a folder that did not become a language, in the log's words.
@@ -438,7 +449,8 @@ void WarnAboutFolder(Report& report, const voxa::FolderAccount& folder) {
         fix = "Rename " + Quoted(folder.detail) +
               " to lang.ini (Explorer hides known extensions: turn on \"File name extensions\" under View)";
     Warn(report.warnings, rule,
-         "folder " + Quoted(voxa::ShownName(folder)) + ": " + voxa::FolderOutcomeReason(folder.outcome, folder.detail),
+         "folder " + Quoted(voxa::ShownName(folder)) + ": " +
+             voxa::FolderOutcomeReason(folder.outcome, folder.detail),
          fix);
 }
 
@@ -455,7 +467,8 @@ void WarnAboutListing(Report& report, const voxa::DiscoveryAccount& account) {
         Warn(report.warnings, Rule::VoxaNotListed, account.languagesPath + " is a file, not a folder");
         return;
     case voxa::ListingOutcome::AccessDenied:
-        Warn(report.warnings, Rule::VoxaNotListed, account.languagesPath + " cannot be read: access is denied");
+        Warn(report.warnings, Rule::VoxaNotListed,
+             account.languagesPath + " cannot be read: access is denied");
         return;
     case voxa::ListingOutcome::PatternTooLong:
         Warn(report.warnings, Rule::VoxaNotListed,
@@ -463,7 +476,8 @@ void WarnAboutListing(Report& report, const voxa::DiscoveryAccount& account) {
         return;
     case voxa::ListingOutcome::OtherError:
         Warn(report.warnings, Rule::VoxaNotListed,
-             account.languagesPath + " cannot be listed: Windows error " + std::to_string(account.windowsError));
+             account.languagesPath + " cannot be listed: Windows error " +
+                 std::to_string(account.windowsError));
         return;
     }
 }
@@ -491,8 +505,8 @@ void WarnAcrossLanguages(Report& report, const std::vector<bool>& nameKeyGiven) 
             continue;
         if (anyBefore)
             Warn(language.warnings, Rule::LanguageIdShadowed,
-                 "WindowsLangID " + std::to_string(id) + " never chooses this language: " + Quoted(anyFolder) +
-                     " comes first with WindowsLangID 0 (any language)");
+                 "WindowsLangID " + std::to_string(id) + " never chooses this language: " +
+                     Quoted(anyFolder) + " comes first with WindowsLangID 0 (any language)");
         if (id == 0 && !anyBefore) {
             anyBefore = true;
             anyFolder = language.folder;
@@ -506,7 +520,8 @@ void WarnAcrossLanguages(Report& report, const std::vector<bool>& nameKeyGiven) 
 }
 
 std::string FileBytes(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
     std::string bytes(GetFileSize(file, nullptr), '\0');
@@ -518,8 +533,8 @@ std::string FileBytes(const std::string& path) {
 }
 
 int CountFailing(const std::vector<Finding>& findings) {
-    return static_cast<int>(
-        std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return Describe(f.rule).fails; }));
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                          [](const Finding& f) { return Describe(f.rule).fails; }));
 }
 
 } // namespace
@@ -540,7 +555,8 @@ Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
     if (account.langIniInVoxa)
         Warn(report.warnings, Rule::LangIniInVoxa, voxa::kLangIniInVoxaReason);
     if (account.memoryRanOut)
-        Warn(report.warnings, Rule::FolderNotRead, "memory ran out while the folders were read; the report is not whole");
+        Warn(report.warnings, Rule::FolderNotRead,
+             "memory ran out while the folders were read; the report is not whole");
     std::vector<bool> nameKeyGiven;
     for (const voxa::FolderAccount& folder : account.folders) {
         if (folder.outcome != voxa::FolderOutcome::Added) {
@@ -551,12 +567,13 @@ Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
         language.index = folder.languageIndex;
         language.folder = voxa::ShownName(folder);
         if (!folder.shownName.empty())
-            Warn(language.warnings, Rule::ShortNameOnly,
-                 "folder " + Quoted(folder.shownName) + " is found only through its short name " + folder.name +
-                     ": its name holds letters beyond ASCII that this Windows' ANSI code page (" +
-                     std::to_string(GetACP()) +
-                     ") cannot write, and on a drive that keeps no short names, or a Windows of another code page, "
-                     "voxa does not find it");
+            Warn(
+                language.warnings, Rule::ShortNameOnly,
+                "folder " + Quoted(folder.shownName) + " is found only through its short name " +
+                    folder.name +
+                    ": its name holds letters beyond ASCII that this Windows' ANSI code page (" +
+                    std::to_string(GetACP()) +
+                    ") cannot write, and on a drive that keeps no short names, or a Windows of another code page, voxa does not find it");
         const std::string ini = voxaFolder + folder.name + "\\lang.ini";
         // The record comes from this machine's profile reader; where Windows would read the file
         // otherwise, the player's game does what Windows reads.
@@ -596,8 +613,7 @@ std::string Format(const Report& report) {
     out << report.languages.size() << " language(s), " << warnings << " warning(s)";
     if (const int failing = report.Failing())
         out << "; " << failing
-            << " fail(s) the check: a language would not show its own text or letters, or a folder yields no "
-               "language";
+            << " fail(s) the check: a language would not show its own text or letters, or a folder yields no language";
     out << "\n";
     return out.str();
 }

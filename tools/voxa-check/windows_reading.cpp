@@ -88,8 +88,8 @@ struct LostKey {
 struct Sections {
     std::vector<std::vector<Entry>> lang;
     std::vector<std::pair<int, std::string>> withoutEquals;
-    std::vector<LostKey> elsewhere;   // voxa's keys outside every [LANG] section
-    int unclosedLang = 0;             // the first "[LANG" line without its ']'
+    std::vector<LostKey> elsewhere; // voxa's keys outside every [LANG] section
+    int unclosedLang = 0;           // the first "[LANG" line without its ']'
     std::string unclosedText;
 };
 
@@ -177,8 +177,7 @@ bool HasDrive(const std::string& path) {
 std::string IntegerMeaning(const std::string& key, long long value) {
     const std::string upper = Upper(key);
     if (upper == "WINDOWSLANGID" && value == 0)
-        return "0, which stands for every Windows language: players of every language without a "
-               "language of its own would start in this one";
+        return "0, which stands for every Windows language: players of every language without a language of its own would start in this one";
     if (upper == "USEWHOLEASCIITABLE")
         return std::to_string(value) +
                (value == 0 ? ", which is off: letters from 128 up are shown as #" : ", which is on");
@@ -220,9 +219,9 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
         const std::string nearest = NearestKey(entry.key);
         Add(reading, Rule::UnknownKey,
             entry.key + ": no such key (" + Line(entry.line) + "); " +
-                (nearest.empty() ? "the keys are NameKey, TextureFile, DataFile, TextDirectory, GameGXTName, "
-                                   "LevelGXTPostfix, UseWholeAsciiTable and WindowsLangID"
-                                 : "did you mean " + nearest + "?") +
+                (nearest.empty()
+                     ? "the keys are NameKey, TextureFile, DataFile, TextDirectory, GameGXTName, LevelGXTPostfix, UseWholeAsciiTable and WindowsLangID"
+                     : "did you mean " + nearest + "?") +
                 " Windows reads the line, but voxa never asks for it, so its value is lost",
             nearest.empty() ? std::string() : "Write " + nearest + "=" + entry.value);
         return;
@@ -232,8 +231,7 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
         (comment == 0 || entry.value[comment - 1] == ' ' || entry.value[comment - 1] == '\t'))
         Add(reading, Rule::CommentAfterValue,
             where + " holds \"" + entry.value.substr(comment) +
-                "\": only a ';' at the start of a line begins a comment, so Windows keeps it as part of "
-                "the value",
+                "\": only a ';' at the start of a line begins a comment, so Windows keeps it as part of the value",
             "Write " + entry.key + "=" + Trimmed(entry.value.substr(0, comment)) +
                 " and put the comment on a line of its own, starting with ';'");
     const std::string value = Unquoted(entry.value);
@@ -275,13 +273,11 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
         if (sections.unclosedLang != 0) {
             Add(reading, Rule::SectionNotClosed,
                 "\"" + sections.unclosedText + "\" (" + Line(sections.unclosedLang) +
-                    ") has no closing ']': it is no section line, so the keys below it are in no [LANG] "
-                    "section, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
+                    ") has no closing ']': it is no section line, so the keys below it are in no [LANG] section, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
             return;
         }
         Add(reading, Rule::NoLangSection,
-            "lang.ini has no [LANG] line: Windows reads keys only inside a section, so it finds none of "
-            "them, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
+            "lang.ini has no [LANG] line: Windows reads keys only inside a section, so it finds none of them, and the language gets every default (NameKey UNKNOWNLANG, no text of its own)");
         return;
     }
     reading.entries = sections.lang[0];
@@ -313,8 +309,7 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
                 reading.lostKeys.push_back(Upper(entry.key));
                 Add(reading, Rule::SecondSection,
                     entry.key + " (" + Line(entry.line) +
-                        ") stands in a second [LANG] section: Windows reads only the first, so it is never "
-                        "read");
+                        ") stands in a second [LANG] section: Windows reads only the first, so it is never read");
             }
 }
 
@@ -322,8 +317,7 @@ void WarnAboutLetters(WindowsReading& reading, const std::string& text) {
     if (const int line = FirstLineWithUtf8Letters(text))
         Add(reading, Rule::Utf8Letters,
             "lang.ini is UTF-8 with letters beyond ASCII (first on " + Line(line) +
-                "): Windows reads their bytes one by one in the ANSI code page (\xC3\xB1 for one letter), "
-                "Wine as the letters themselves; paths and names differ between the two");
+                "): Windows reads their bytes one by one in the ANSI code page (\xC3\xB1 for one letter), Wine as the letters themselves; paths and names differ between the two");
 }
 
 bool IsBlank(const std::string& bytes) {
@@ -406,11 +400,9 @@ WindowsReading HowWindowsReads(const std::string& bytes) {
         if (LangSections(bytes).lang.empty() && !LangSections(rest).lang.empty()) {
             reading.readsNoKey = true;
             Add(reading, Rule::Utf8Mark,
-                "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the "
-                "first line as \"" +
+                "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"" +
                     std::string(kUtf8Mark) + firstLine +
-                    "\", which is no section header, so it finds no key of [LANG] at all (Wine skips the "
-                    "mark and reads the file)");
+                    "\", which is no section header, so it finds no key of [LANG] at all (Wine skips the mark and reads the file)");
             WarnAboutLetters(reading, rest);
             return reading;
         }
@@ -424,8 +416,7 @@ WindowsReading HowWindowsReads(const std::string& bytes) {
     if (startsWith("\xFE\xFF", 2)) {
         reading.readsNoKey = true;
         Add(reading, Rule::Utf16BigEndian,
-            "lang.ini is UTF-16 big-endian (\"Unicode big endian\"): Windows reads only the little-endian "
-            "form as Unicode, takes this one for 8-bit text full of NUL bytes, and finds no key (Wine reads it)");
+            "lang.ini is UTF-16 big-endian (\"Unicode big endian\"): Windows reads only the little-endian form as Unicode, takes this one for 8-bit text full of NUL bytes, and finds no key (Wine reads it)");
         return reading;
     }
     if (startsWith("\xFF\xFE", 2)) {
@@ -443,8 +434,7 @@ WindowsReading HowWindowsReads(const std::string& bytes) {
     if (nuls * 4 >= text.size() && nuls > 0) {
         reading.readsNoKey = true;
         Add(reading, Rule::Utf16WithoutMark,
-            "lang.ini holds NUL bytes but no byte-order mark (UTF-16 saved without one?): Windows and Wine "
-            "read it as 8-bit text and find no key");
+            "lang.ini holds NUL bytes but no byte-order mark (UTF-16 saved without one?): Windows and Wine read it as 8-bit text and find no key");
         return reading;
     }
     if (nuls > 0) {
