@@ -2,6 +2,7 @@
 #include "catalogue/discovery.h"
 #include "catalogue/language_record.h"
 #include "check.h"
+#include "windows_reading.h"
 #include "core/startup_log.h"
 #include "simhost/plugin_state.h"
 #include "simhost/short_names.h"
@@ -222,6 +223,44 @@ std::string ReadKey(const std::string& ini, const char* key) {
     char value[260];
     GetPrivateProfileStringA("LANG", key, "(absent)", value, sizeof value, ini.c_str());
     return value;
+}
+
+// The checker's own reading of lines, blanks and numbers against this process's profile reader,
+// value by value: both must agree, or a warning would name a value Windows never reads.
+TEST_F(CheckerEncodingTest, LinesBlanksAndNumbersAreReadAsTheProfileReaderReadsThem) {
+    const std::pair<std::string, std::string> files[] = {
+        {"[LANG]\rWindowsLangID=21\rNameKey=CR\r", "NameKey"},
+        {"[LANG]\nWindowsLangID=21\nNameKey=LF\n", "NameKey"},
+        {"[LANG]\r\n\tWindowsLangID = 21\f\r\n NameKey\v=\x1A" "BLANKS \t\r\r\n", "NameKey"},
+        {"[lang]\r\nWindowsLangID=0x15\r\n", "WindowsLangID"},
+        {"[ LANG ]\r\nWindowsLangID=0o25\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=0b10101\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=  +21abc\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=-0x15\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=4294967317\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=\"21\"\r\n", "WindowsLangID"},
+        // Keys no [LANG] section holds: after "[LANG" without its ']' (Windows documents nothing
+        // here; Wine logs the line as an invalid section and reads it as a key), above the
+        // section line, under another section, and behind a '#'.
+        {"[LANG\r\nNameKey=OPEN\r\n", "NameKey"},
+        {"NameKey=ABOVE\r\n[LANG]\r\nWindowsLangID=21\r\n", "NameKey"},
+        {"[LANG]\r\nWindowsLangID=21\r\n[Fonts]\r\nNameKey=OTHER\r\n", "NameKey"},
+        {"[LANG]\r\n#NameKey=HASH\r\n", "NameKey"},
+    };
+    for (const auto& [bytes, key] : files) {
+        SCOPED_TRACE(bytes);
+        const std::string ini = temp.WriteFile("VOXA\\R\\lang.ini", bytes);
+        const voxa_check::WindowsReading reading = voxa_check::HowWindowsReads(bytes);
+        std::string value = "(absent)";
+        for (const auto& entry : reading.entries)
+            if (_stricmp(entry.key.c_str(), key.c_str()) == 0)
+                value = voxa_check::Unquoted(entry.value);
+        EXPECT_EQ(value, ReadKey(ini, key.c_str()));
+        if (key == "WindowsLangID") {
+            EXPECT_EQ(voxa_check::WindowsInteger(value),
+                      static_cast<int>(GetPrivateProfileIntA("LANG", "WindowsLangID", -1, ini.c_str())));
+        }
+    }
 }
 
 TEST_F(CheckerEncodingTest, ACommentAfterAValueIsPartOfIt) {
