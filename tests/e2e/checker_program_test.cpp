@@ -93,10 +93,42 @@ TEST(CheckerProgram, WithoutAVoxaFolderItSaysWhereItLookedAndFails) {
     const std::string checker = PlaceChecker(game, "voxa-translators\\voxa-check.exe");
     const CheckerRun run = StartWithoutArguments(checker);
     EXPECT_EQ(run.status, 1u) << run.output;
-    EXPECT_NE(run.output.find("found no VOXA folder; looked in:\n  " + game.path() +
-                              "voxa-translators\\VOXA\n  " + game.path() + "VOXA\n"),
+    EXPECT_NE(run.output.find("warning: found no voxa.asi and no VOXA folder; looked in " + game.path() +
+                              "voxa-translators\\VOXA and " + game.path() + "VOXA [V508]"),
               std::string::npos)
         << run.output;
+}
+
+// The release as a player unpacks it into the game folder, then as the readme says for a
+// loader that reads the scripts folder: voxa.asi and VOXA moved there. Started from the
+// translators' folder, the checker finds the VOXA the game reads, looks for a language's game
+// text behind %GAMEPATH% without being told the game's text root, and passes only once the
+// file is there.
+TEST(CheckerProgram, InTheReleaseLayoutItChecksTheVoxaTheGameReadsAndItsGameText) {
+    for (const std::string place : {"", "scripts\\"}) {
+        SCOPED_TRACE("voxa.asi in the game folder's " + (place.empty() ? std::string("top") : place));
+        sim::TempFolder game;
+        ASSERT_TRUE(CopyFileA((sim::ProgramFolder() + "voxa.asi").c_str(),
+                              (game.MakeFolder(place) + "voxa.asi").c_str(), FALSE));
+        const std::string language = place + "VOXA\\Suomi\\";
+        game.WriteFile(language + "lang.ini", "[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\n"
+                                              "GameGXTName=suomi.gxt\r\n");
+        const std::string checker = PlaceChecker(game, "voxa-translators\\voxa-check.exe");
+
+        CheckerRun run = StartWithoutArguments(checker);
+        EXPECT_EQ(run.status, 1u) << run.output;
+        EXPECT_NE(run.output.find("Checking " + game.path() + place + "VOXA\\"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("warning: the game text file does not exist: " + game.path() + language +
+                                  "DATA/PC_Text/suomi.gxt"),
+                  std::string::npos)
+            << run.output;
+
+        game.WriteFile(language + "DATA\\PC_Text\\suomi.gxt", "x");
+        run = StartWithoutArguments(checker);
+        EXPECT_EQ(run.status, 0u) << run.output;
+        EXPECT_NE(run.output.find("1 language(s), 0 warning(s)\n"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // leaves the report in a text file that can be sent to someone.
 
 #include "check.h"
+#include "places.h"
 #include "rules.h"
 
 #include "core/ansi_path.h"
@@ -37,22 +38,15 @@ std::string FullPath(const std::string& path) {
     return length > 0 && length < sizeof full ? std::string(full, length) : path;
 }
 
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool IsConsole(DWORD which) {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(which), &mode) != FALSE;
 }
 
-// Started from Explorer, or by dropping a folder on it: the console is its own and closes with
-// it. Started from a console, or with input or output redirected, nobody waits for a key.
 bool OwnsItsConsole() {
     DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1 && IsConsole(STD_INPUT_HANDLE) &&
-           IsConsole(STD_OUTPUT_HANDLE);
+    return voxa_check::OwnsItsConsole(
+        {GetConsoleProcessList(processes, 2), IsConsole(STD_INPUT_HANDLE), IsConsole(STD_OUTPUT_HANDLE)});
 }
 
 // The report is text in the ANSI code page, as Windows gives names to the narrow calls; a
@@ -88,18 +82,6 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
     return whole;
 }
 
-// Without a folder named: VOXA beside the checker (it lies in the game folder), then one folder
-// up (it lies in the translators' folder inside the game folder).
-std::string FindVoxaFolder(std::string& lookedIn) {
-    const std::string here = ProgramFolder();
-    for (const std::string& candidate : {here + "VOXA", FullPath(here + "..\\VOXA")}) {
-        if (IsFolder(candidate))
-            return candidate;
-        lookedIn += "  " + candidate + "\n";
-    }
-    return {};
-}
-
 int Check(int argc, char** argv, std::string& output) {
     voxa_check::Options options;
     std::string folder;
@@ -114,20 +96,22 @@ int Check(int argc, char** argv, std::string& output) {
             folder = argv[i];
         }
     }
+    voxa_check::VoxaPlace place;
     if (folder.empty()) {
-        std::string lookedIn;
-        folder = FindVoxaFolder(lookedIn);
-        if (folder.empty()) {
-            const voxa_check::RuleInfo& rule = voxa_check::Describe(voxa_check::Rule::NoVoxaFolder);
-            output = "warning: found no VOXA folder; looked in:\n" + lookedIn + "[" + rule.code +
-                     "]\n  fix: " + rule.fix + "\n";
+        place = voxa_check::FindVoxaFolder(ProgramFolder());
+        if (place.folder.empty()) {
+            voxa_check::Report none;
+            none.warnings = place.findings;
+            output = voxa_check::Format(none);
             return 1;
         }
+        folder = place.folder;
     }
     folder = FullPath(folder);
     if (folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
-    const voxa_check::Report report = voxa_check::CheckVoxaFolder(folder, options);
+    voxa_check::Report report = voxa_check::CheckVoxaFolder(folder, options);
+    report.warnings.insert(report.warnings.begin(), place.findings.begin(), place.findings.end());
     output = "Checking " + folder + "\n" + voxa_check::Format(report);
     return report.ok() ? 0 : 1;
 }
