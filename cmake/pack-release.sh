@@ -16,7 +16,11 @@ text "$src/packaging/voxa-readme.txt" "$stage/voxa-readme.txt"
 text "$src/packaging/VOXA-readme.txt" "$stage/VOXA/README.txt"
 cp "$checker" "$stage/voxa-translators/voxa-check.exe"
 text "$src/docs/translators.md" "$stage/voxa-translators/translators-guide.txt"
-cp -r "$src/examples/VOXA/." "$stage/voxa-translators/templates/"
+for ini in "$src"/examples/VOXA/*/lang.ini; do
+  language=$(basename "$(dirname "$ini")")
+  mkdir -p "$stage/voxa-translators/templates/$language"
+  text "$ini" "$stage/voxa-translators/templates/$language/lang.ini"
+done
 text "$src/packaging/templates-readme.txt" "$stage/voxa-translators/templates/README.txt"
 
 cd "$stage"

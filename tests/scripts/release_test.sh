@@ -28,7 +28,9 @@ present=$(find . -type f ! -name SHA256SUMS | wc -l)
 [ "$listed" = "$present" ] || fail "SHA256SUMS lists $listed files of $present"
 sha256sum --quiet -c SHA256SUMS || fail "a sum does not match"
 # Players read these in Notepad: plain text with Windows line ends, the version filled in.
-for text in voxa-readme.txt VOXA/README.txt voxa-translators/templates/README.txt; do
+texts=$(find . -type f \( -name '*.txt' -o -name '*.ini' \) | LC_ALL=C sort)
+[ "$(echo "$texts" | wc -l)" -ge 5 ] || fail "the zip holds too few text files: $texts"
+for text in $texts; do
   [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$text has lines without CR LF"
   grep -q '@VERSION@' "$text" && fail "$text holds @VERSION@"
 done
