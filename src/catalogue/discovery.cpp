@@ -171,22 +171,30 @@ FolderOutcome WhyNoLangIni(const char* languagesPath, FolderAccount& folder) {
     if (search == INVALID_HANDLE_VALUE)
         return FolderOutcome::NoLangIni;
     FolderOutcome outcome = FolderOutcome::NoLangIni;
-    do {
-        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        char deeper[kPathBufferLength];
-        if (!isFolder && IsNearLangIni(entry.cFileName)) {
-            folder.detail = entry.cFileName;
-            outcome = FolderOutcome::LangIniNearMiss;
-            break;
-        }
-        if (isFolder && entry.cFileName[0] != '.' && outcome == FolderOutcome::NoLangIni &&
-            FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(), entry.cFileName) &&
-            IsFile(deeper)) {
-            folder.detail = entry.cFileName;
-            outcome = FolderOutcome::LangIniOneLevelDown;
-        }
-    } while (FindNextFileA(search, &entry));
+    char detail[MAX_PATH] = "";
+    try { // IsNearLangIni allocates
+        do {
+            const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            char deeper[kPathBufferLength];
+            if (!isFolder && IsNearLangIni(entry.cFileName)) {
+                std::strcpy(detail, entry.cFileName);
+                outcome = FolderOutcome::LangIniNearMiss;
+                break;
+            }
+            if (isFolder && entry.cFileName[0] != '.' && outcome == FolderOutcome::NoLangIni &&
+                FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(),
+                           entry.cFileName) &&
+                IsFile(deeper)) {
+                std::strcpy(detail, entry.cFileName);
+                outcome = FolderOutcome::LangIniOneLevelDown;
+            }
+        } while (FindNextFileA(search, &entry));
+    } catch (...) {
+        FindClose(search);
+        throw;
+    }
     FindClose(search);
+    folder.detail = detail;
     return outcome;
 }
 
@@ -318,7 +326,10 @@ void LogDiscovery(const DiscoveryAccount& account) noexcept {
         const char* name = ShownName(folder).c_str();
         if (folder.outcome != FolderOutcome::Added) {
             // The fix is the log's own: the checker gives its fixes by rule.
-            LogLine("skipped %s: %s%s", name, FolderOutcomeReason(folder.outcome, folder.detail).c_str(),
+            const OutcomeText& reason = FolderOutcomeText(folder.outcome);
+            const bool hasDetail = *reason.after != '\0';
+            LogLine("skipped %s: %s%s%s%s", name, reason.before, hasDetail ? folder.detail.c_str() : "",
+                    reason.after,
                     folder.outcome == FolderOutcome::NameBeyondCodePage
                         ? ". Rename the folder with letters of that code page"
                         : "");

@@ -9,12 +9,6 @@ namespace voxa {
 
 namespace {
 
-struct OutcomeText {
-    FolderOutcome outcome;
-    const char* before; // the reason up to the detail
-    const char* after;  // the rest, after the detail
-};
-
 // One row an outcome, in the enumeration's order (checked below).
 constexpr OutcomeText kOutcomeTexts[] = {
     {FolderOutcome::Added, "", ""},
@@ -46,8 +40,12 @@ std::string Upper(std::string text) {
 
 } // namespace
 
+const OutcomeText& FolderOutcomeText(FolderOutcome outcome) {
+    return kOutcomeTexts[static_cast<unsigned>(outcome)];
+}
+
 std::string FolderOutcomeReason(FolderOutcome outcome, const std::string& detail) {
-    const OutcomeText& text = kOutcomeTexts[static_cast<unsigned>(outcome)];
+    const OutcomeText& text = FolderOutcomeText(outcome);
     return *text.after == '\0' ? std::string(text.before) : text.before + detail + text.after;
 }
 

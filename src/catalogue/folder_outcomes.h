@@ -22,8 +22,17 @@ enum class FolderOutcome : std::uint8_t {
     LangIniOneLevelDown, // no lang.ini, but a sub-folder holds one (detail: that sub-folder's name)
 };
 
-// The reason, after "skipped <folder>: " in the log and "folder "<folder>": " in the checker.
-// `detail` is the outcome's own fact: the code page, the near-miss file, the sub-folder.
+// The reason, after "skipped <folder>: " in the log and "folder "<folder>": " in the checker:
+// its words before the outcome's own fact (the code page, the near-miss file, the sub-folder)
+// and after it. An outcome without a fact has no words after it.
+struct OutcomeText {
+    FolderOutcome outcome;
+    const char* before;
+    const char* after;
+};
+const OutcomeText& FolderOutcomeText(FolderOutcome outcome);
+
+// The same, whole; it allocates, so start-up's log prints the parts instead.
 std::string FolderOutcomeReason(FolderOutcome outcome, const std::string& detail);
 
 // Single-character edits (insert, delete, replace) from a to b.
