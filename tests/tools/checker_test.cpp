@@ -2,11 +2,11 @@
 #include "catalogue/discovery.h"
 #include "catalogue/language_record.h"
 #include "check.h"
-#include "windows_reading.h"
 #include "core/startup_log.h"
 #include "simhost/plugin_state.h"
 #include "simhost/short_names.h"
 #include "simhost/test_folders.h"
+#include "windows_reading.h"
 
 #include <windows.h>
 
@@ -232,7 +232,9 @@ TEST_F(CheckerEncodingTest, LinesBlanksAndNumbersAreReadAsTheProfileReaderReadsT
     const std::pair<std::string, std::string> files[] = {
         {"[LANG]\rWindowsLangID=21\rNameKey=CR\r", "NameKey"},
         {"[LANG]\nWindowsLangID=21\nNameKey=LF\n", "NameKey"},
-        {"[LANG]\r\n\tWindowsLangID = 21\f\r\n NameKey\v=\x1A" "BLANKS \t\r\r\n", "NameKey"},
+        {"[LANG]\r\n\tWindowsLangID = 21\f\r\n NameKey\v=\x1A"
+         "BLANKS \t\r\r\n",
+         "NameKey"},
         {"[lang]\r\nWindowsLangID=0x15\r\n", "WindowsLangID"},
         {"[ LANG ]\r\nWindowsLangID=0o25\r\n", "WindowsLangID"},
         {"[LANG]\r\nWindowsLangID=0b10101\r\n", "WindowsLangID"},
@@ -385,18 +387,23 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "WindowsLangID=Finnish\r\n"), "V208",
          "WindowsLangID (line 7) is \"Finnish\", not a number: Windows reads 0, which stands for every Windows "
          "language",
-         "", true, true},
+         "Write WindowsLangID= the Windows primary language's number (21 for Polish), or WindowsLangID=-1",
+         true, true},
         {CleanIni("", "UseWholeAsciiTable=yes\r\n"), "V208",
-         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off", "", true,
-         true},
+         "UseWholeAsciiTable (line 7) is \"yes\", not a number: Windows reads 0, which is off",
+         "Write UseWholeAsciiTable=1 to keep the letters from 128 to 255", true, true},
         {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208",
-         "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", "", true, true},
+         "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", "Write WindowsLangID=11", true,
+         true},
         {CleanIni("", "WindowsLangID=0o13\r\n"), "V208",
-         "WindowsLangID (line 7) is \"0o13\", not a number: Windows reads 11", "", true, true},
+         "WindowsLangID (line 7) is \"0o13\", not a number: Windows reads 11", "Write WindowsLangID=11", true,
+         true},
         {CleanIni("", "WindowsLangID=0b1011\r\n"), "V208",
-         "WindowsLangID (line 7) is \"0b1011\", not a number: Windows reads 11", "", true, true},
+         "WindowsLangID (line 7) is \"0b1011\", not a number: Windows reads 11", "Write WindowsLangID=11",
+         true, true},
         {CleanIniEndedBy("\r", "WindowsLangID=none\r"), "V208",
-         "WindowsLangID (line 7) is \"none\", not a number: Windows reads 0", "", true, true},
+         "WindowsLangID (line 7) is \"none\", not a number: Windows reads 0",
+         "Write WindowsLangID= the Windows primary language's number", true, true},
         {CleanIni("", "WindowsLangID=1035\r\n"), "V401",
          "WindowsLangID (line 7) is 1035, a whole Windows language id: voxa compares only the primary language, "
          "so it never matches; its primary language is 11",

@@ -385,10 +385,10 @@ void CheckText(LanguageReport& report, const voxa::LanguageRecord& record, const
             WarnMissing(report, Rule::MissingGameText, "GameGXTName", record.GameGXTName, gameText,
                         "the game text file does not exist: " + gameText);
     }
-    report.lines.push_back("level text: " + directory + "PC_<level>" + record.LevelGXTPostfix + ".GXT" +
-                           (directory.find(kPlaceholder) != std::string::npos
-                                ? "  (%GAMEPATH% here: the level root, the level name, /PC_Text/)"
-                                : ""));
+    report.lines.push_back(
+        "level text: " +
+        voxa::ResolveTextDirectory(record, std::string(host::GameLevelRoot) + "<level>/PC_Text/") +
+        "PC_<level>" + record.LevelGXTPostfix + ".GXT");
     CheckLevelText(report, record);
 }
 

@@ -184,6 +184,21 @@ std::string IntegerMeaning(const std::string& key, long long value) {
     return std::to_string(value);
 }
 
+// The fix for a number that is none: the same number in decimal where the text is a whole
+// number in another base, else what each key's numbers mean.
+std::string NumberAsMeant(const std::string& key, const std::string& value) {
+    const std::string lower = Upper(value);
+    const bool otherBase = lower.size() > 2 && lower[0] == '0' &&
+                           (lower[1] == 'X' || lower[1] == 'O' || lower[1] == 'B') &&
+                           lower.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos;
+    if (otherBase)
+        return "Write " + key + "=" + std::to_string(WindowsInteger(value));
+    if (Upper(key) == "USEWHOLEASCIITABLE")
+        return "Write " + key + "=1 to keep the letters from 128 to 255, or " + key + "=0";
+    return "Write " + key + "= the Windows primary language's number (21 for Polish), or " + key +
+           "=-1 for none";
+}
+
 void Add(WindowsReading& reading, Rule rule, std::string message, std::string fix = {}) {
     reading.findings.push_back({rule, std::move(message), std::move(fix)});
 }
@@ -240,7 +255,8 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
     if (integer && !value.empty() && !IsPlainDecimal(value) && comment == std::string::npos)
         Add(reading, Rule::NotANumber,
             where + " is \"" + value + "\", not a number: Windows reads " +
-                IntegerMeaning(entry.key, WindowsInteger(value)));
+                IntegerMeaning(entry.key, WindowsInteger(value)),
+            NumberAsMeant(entry.key, value));
     if ((upper == "TEXTDIRECTORY" || upper == "DATAFILE" || upper == "TEXTUREFILE") && HasDrive(value))
         Add(reading, Rule::AbsolutePath,
             where + " begins with a drive, \"" + value +
