@@ -69,45 +69,6 @@ TEST_F(CheckerTest, AGoodLanguageHasNoWarningAndItsPathsResolved) {
     EXPECT_NE(output.find("1 language(s), 0 warning(s)\n"), std::string::npos);
 }
 
-TEST_F(CheckerTest, AKeyPresentButEmpty) {
-    GoodLanguage("A", "LevelGXTPostfix=\r\n");
-    ExpectWarning("LevelGXTPostfix (line 7) is present but empty");
-}
-
-TEST_F(CheckerTest, AnEmptyNameKeyIsNotUnknownLang) {
-    Language("A", "NameKey=\r\nTextDirectory=t\\\r\nGameGXTName=g.gxt\r\n");
-    ExpectWarning("NameKey (line 2) is present but empty: the name key is empty, not UNKNOWNLANG");
-}
-
-TEST_F(CheckerTest, ATextDirectoryWithoutASeparator) {
-    Language("A", "NameKey=A\r\nTextDirectory=text\r\nGameGXTName=a.gxt\r\n");
-    ExpectWarning("TextDirectory \"text\" does not end in a separator, so voxa glues the file name to it");
-    const auto report = CheckVoxaFolder(voxa, withRoot);
-    EXPECT_FALSE(report.ok()) << "its text file is not where the plug-in looks";
-}
-
-TEST_F(CheckerTest, MissingFiles) {
-    Language(
-        "A",
-        "NameKey=A\r\nTextDirectory=t\\\r\nGameGXTName=a.gxt\r\nDataFile=d.dat\r\nTextureFile=t.txd\r\n");
-    ExpectWarning("DataFile names a file that does not exist: " + voxa + "A\\d.dat");
-    ExpectWarning("TextureFile names a file that does not exist: " + voxa + "A\\t.txd");
-    ExpectWarning("the game text file does not exist: " + voxa + "A\\t\\a.gxt");
-}
-
-TEST_F(CheckerTest, ALanguageWithoutItsTextFailsTheCheck) {
-    Language("A", "NameKey=A\r\n");
-    const auto report = CheckVoxaFolder(voxa, withRoot);
-    EXPECT_FALSE(report.ok());
-    ExpectWarning("TextDirectory is not given");
-    ExpectWarning("GameGXTName is not given");
-}
-
-TEST_F(CheckerTest, AValueCutAt259) {
-    GoodLanguage("A", "LevelGXTPostfix=" + std::string(300, 'p') + "\r\n");
-    ExpectWarning("LevelGXTPostfix (line 7) is 300 characters long and is cut to its first 259");
-}
-
 TEST_F(CheckerTest, AFolderTooLongToBeFound) {
     GoodLanguage("Short");
     const std::string name(260 - voxa.size() - 9 + 1, 'x');
@@ -127,14 +88,6 @@ TEST_F(CheckerTest, AnyLanguageShadowsTheLaterOnesAndTwinIdsTheSecond) {
     EXPECT_NE(output.find("warning: WindowsLangID 7 never chooses this language: \"C\" comes first"),
               std::string::npos)
         << output;
-}
-
-TEST_F(CheckerTest, ALongNameKeyAndAFolderWithoutLangIni) {
-    GoodLanguage("A");
-    Language("B", "NameKey=" + std::string(64, 'k') + "\r\nTextDirectory=t\\\r\nGameGXTName=g\r\n");
-    temp.MakeFolder("VOXA\\Empty");
-    ExpectWarning("NameKey is longer than 63 characters");
-    ExpectWarning("folder \"Empty\": it holds no lang.ini");
 }
 
 TEST_F(CheckerTest, AGivenTextRootIsTheOneLookedIn) {
@@ -423,6 +376,19 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "To keep it a comment, begin it with ';': ;WindowsLangID=0", true, true},
         {CleanIni("", "# the Finnish levels\r\n"), "V211", "line 7 begins with '#'",
          "To keep it a comment, begin it with ';': ; the Finnish levels", true, true},
+        {CleanIni("", "LevelGXTPostfix=\r\n"), "V206", "LevelGXTPostfix (line 7) is present but empty", "",
+         true, true},
+        {CleanIni("NameKey", "NameKey=\r\n"), "V206",
+         "NameKey (line 6) is present but empty: the name key is empty, not UNKNOWNLANG", "", true, true},
+        {CleanIni("", "LevelGXTPostfix=" + std::string(300, 'p') + "\r\n"), "V207",
+         "LevelGXTPostfix (line 7) is 300 characters long and is cut to its first 259", "", true, true},
+        {CleanIni("NameKey", "NameKey=" + std::string(64, 'k') + "\r\n"), "V210",
+         "NameKey is longer than 63 characters", "", true, true},
+        {CleanIni("NameKey"), "V209", "NameKey is missing", "", true, true},
+        {CleanIni("TextDirectory"), "V304", "TextDirectory is not given", "", false, true},
+        {CleanIni("GameGXTName"), "V306", "GameGXTName is not given", "", false, true},
+        {CleanIni("DataFile", "DataFile=d\\d.dat\r\n"), "V302",
+         "DataFile names a file that does not exist: ", "", false, true},
         // Where Windows reads no [LANG] key
         {"NameKey=SUOMI\r\n" + CleanIni("NameKey"), "V110",
          "NameKey (line 1) stands above the [LANG] line: Windows reads a key only in its own section",
@@ -517,6 +483,13 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         const auto& warnings = report.languages[0].warnings;
         const std::string output = voxa_check::Format(report);
         EXPECT_EQ(report.ok(), mistake.loads) << output;
+        // The summary's counts, at the limits: none or one warning, none or one failing.
+        if (mistake.aloneIsTheCause) {
+            const std::string summary = mistake.code.empty() ? "1 language(s), 0 warning(s)\n"
+                                        : mistake.loads      ? "1 language(s), 1 warning(s)\n"
+                                                        : "1 language(s), 1 warning(s); 1 fail(s) the check";
+            EXPECT_NE(output.find(summary), std::string::npos) << output;
+        }
         if (mistake.code.empty()) {
             EXPECT_EQ(MessagesOf(warnings), Messages{}) << output;
             continue;
@@ -593,6 +566,10 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
         const auto report = CheckVoxaFolder(root, withRoot);
         const std::string output = voxa_check::Format(report);
         EXPECT_EQ(report.ok(), layout.loads) << output;
+        EXPECT_NE(output.find(layout.loads ? "0 language(s), 1 warning(s)\n"
+                                           : "0 language(s), 1 warning(s); 1 fail(s) the check"),
+                  std::string::npos)
+            << output;
         ASSERT_EQ(report.warnings.size(), 1u) << output;
         EXPECT_EQ(report.warnings[0].message, layout.finding);
         EXPECT_EQ(voxa_check::Describe(report.warnings[0].rule).code, layout.code);
