@@ -131,7 +131,7 @@ def run(command, timeout):
 
 # voxa-check.exe is the tree's own: the plug-in's tests read only its version.
 targets = ["unit_tests_module", "plugin_tests_module", "voxa"]
-shipped = ["unit_tests_module.dll", "plugin_tests_module.dll", "voxa.asi", "voxa-check.exe", "examples"]
+shipped = ["unit_tests_module.dll", "plugin_tests_module.dll", "voxa.asi", "voxa-check.exe", "examples", "translators.md"]
 store = os.path.abspath("build/mutants")
 runner = os.path.abspath("build/bin/mutant_runner.exe")
 
