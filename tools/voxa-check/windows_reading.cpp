@@ -346,6 +346,18 @@ bool WindowsReading::Lost(const char* key) const {
     return std::find(lostKeys.begin(), lostKeys.end(), Upper(key)) != lostKeys.end();
 }
 
+int WindowsReading::LineOf(const char* key) const {
+    for (const Entry& entry : entries)
+        if (Upper(entry.key) == Upper(key))
+            return entry.line;
+    return 0;
+}
+
+std::string WindowsReading::KeyAt(const char* key) const {
+    const int line = LineOf(key);
+    return line == 0 ? std::string(key) : std::string(key) + " (line " + std::to_string(line) + ")";
+}
+
 std::string Unquoted(const std::string& value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.substr(1, value.size() - 2);

@@ -35,6 +35,10 @@ struct WindowsReading {
     // the translator's mistake to be told of again.
     std::vector<std::string> lostKeys;
     bool Lost(const char* key) const;
+    // The line of a key in the first [LANG] section, for messages; 0 when it is not there.
+    int LineOf(const char* key) const;
+    // The key with its line, "NameKey (line 3)", or the key alone where it is not there.
+    std::string KeyAt(const char* key) const;
 };
 
 // `bytes` is the whole file. Besides the encoding, it finds where GetPrivateProfileString's
