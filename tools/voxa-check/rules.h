@@ -33,6 +33,7 @@ enum class Rule : std::uint8_t {
     NameKeyMissing,
     NameKeyLong,
     HashLine,
+    MisspeltKey,
     // Paths and files
     AbsolutePath,
     MissingFile,

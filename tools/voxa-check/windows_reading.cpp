@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace voxa_check {
 
@@ -224,7 +225,9 @@ void WarnAboutHashLine(WindowsReading& reading, int line, const std::string& tex
         "To keep it a comment, begin it with ';': ;" + text.substr(1));
 }
 
-void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
+// `given` holds the keys of the [LANG] section, in upper case: a misspelt key whose meant key
+// is not given besides it has lost that key's value.
+void WarnAboutEntry(WindowsReading& reading, const Entry& entry, const std::set<std::string>& given) {
     const std::string where = entry.key + " (" + Line(entry.line) + ")";
     if (!entry.key.empty() && entry.key[0] == '#') {
         WarnAboutHashLine(reading, entry.line, entry.key + "=" + entry.value);
@@ -232,13 +235,21 @@ void WarnAboutEntry(WindowsReading& reading, const Entry& entry) {
     }
     if (!IsKnownKey(entry.key)) {
         const std::string nearest = NearestKey(entry.key);
-        Add(reading, Rule::UnknownKey,
-            entry.key + ": no such key (" + Line(entry.line) + "); " +
-                (nearest.empty()
-                     ? "the keys are NameKey, TextureFile, DataFile, TextDirectory, GameGXTName, LevelGXTPostfix, UseWholeAsciiTable and WindowsLangID"
-                     : "did you mean " + nearest + "?") +
-                " Windows reads the line, but voxa never asks for it, so its value is lost",
-            nearest.empty() ? std::string() : "Write " + nearest + "=" + entry.value);
+        if (nearest.empty()) {
+            Add(reading, Rule::UnknownKey,
+                entry.key + ": no such key (" + Line(entry.line) +
+                    "); the keys are NameKey, TextureFile, DataFile, TextDirectory, GameGXTName, LevelGXTPostfix, UseWholeAsciiTable and WindowsLangID. Windows reads the line, but voxa never asks for it, so its value is lost");
+            return;
+        }
+        const bool lost = given.count(Upper(nearest)) == 0;
+        if (lost)
+            reading.lostKeys.push_back(Upper(nearest));
+        Add(reading, lost ? Rule::MisspeltKey : Rule::UnknownKey,
+            entry.key + ": no such key (" + Line(entry.line) + "); did you mean " + nearest +
+                "? Windows reads the line, but voxa never asks for it, so its value is lost" +
+                (lost ? ", and the language has no " + nearest : std::string()),
+            lost ? "Write " + nearest + "=" + entry.value
+                 : "Remove the line: " + nearest + " is given already");
         return;
     }
     const std::size_t comment = entry.value.find_first_of(";#");
@@ -306,6 +317,9 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
             "\"" + text + "\" (" + Line(line) + ") has no '=': Windows takes it for no key and skips it",
             LineAsMeant(text));
     }
+    std::set<std::string> given;
+    for (const Entry& entry : sections.lang[0])
+        given.insert(Upper(entry.key));
     std::map<std::string, const Entry*> first;
     for (const Entry& entry : sections.lang[0]) {
         const auto [it, isFirst] = first.emplace(Upper(entry.key), &entry);
@@ -316,7 +330,7 @@ void WarnAboutLayout(WindowsReading& reading, const std::string& text) {
                         Line(entry.line) + "): Windows reads the first, \"" + it->second->value + "\"");
             continue;
         }
-        WarnAboutEntry(reading, entry);
+        WarnAboutEntry(reading, entry, given);
     }
     WarnAboutLostKeys(reading, sections, first);
     for (std::size_t i = 1; i < sections.lang.size(); ++i)
