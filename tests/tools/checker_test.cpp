@@ -661,11 +661,14 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
 }
 
 // A path past Windows' limit is too long, not missing: the file may well be there.
+// A path past Windows' limit is too long, not missing: the file may well be there. At exactly
+// the limit a path still opens, so a missing file is called missing.
 TEST_F(CheckerTest, APathTooLongIsCalledTooLong) {
     const std::string deep = std::string(200 - voxa.size(), 'd');
-    const std::string dataFile(260 - (voxa.size() + 2) + 1, 'f'); // one character past the limit
+    const std::string pastTheLimit(260 - (voxa.size() + 2), 'f'); // 260 characters in all
+    const std::string atTheLimit(259 - (voxa.size() + 2), 't');   // 259
     Language("A", "NameKey=A\r\nTextDirectory=" + deep + "\\\r\nGameGXTName=" + std::string(70, 'g') +
-                      ".gxt\r\nDataFile=" + dataFile + "\r\n");
+                      ".gxt\r\nDataFile=" + pastTheLimit + "\r\nTextureFile=" + atTheLimit + "\r\n");
     const std::string gameText = voxa + "A\\" + deep + "\\" + std::string(70, 'g') + ".gxt";
     ASSERT_TRUE(sim::MakeLongFolder(voxa + "A\\" + deep));
     ASSERT_TRUE(sim::WriteLongFile(gameText, "x"));
@@ -676,8 +679,13 @@ TEST_F(CheckerTest, APathTooLongIsCalledTooLong) {
                           " characters: the game opens no path longer than 259 characters"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("warning: DataFile gives a path of 261 characters"), std::string::npos) << output;
-    EXPECT_EQ(output.find("does not exist"), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: DataFile gives a path of 260 characters"), std::string::npos) << output;
+    EXPECT_NE(
+        output.find("warning: TextureFile names a file that does not exist: " + voxa + "A\\" + atTheLimit),
+        std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("game text file does not exist"), std::string::npos) << output;
+    EXPECT_EQ(output.find("DataFile names a file that does not exist"), std::string::npos) << output;
 }
 
 namespace {
