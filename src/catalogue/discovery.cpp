@@ -327,9 +327,7 @@ void LogDiscovery(const DiscoveryAccount& account) noexcept {
         if (folder.outcome != FolderOutcome::Added) {
             // The fix is the log's own: the checker gives its fixes by rule.
             const OutcomeText& reason = FolderOutcomeText(folder.outcome);
-            const bool hasDetail = *reason.after != '\0';
-            LogLine("skipped %s: %s%s%s%s", name, reason.before, hasDetail ? folder.detail.c_str() : "",
-                    reason.after,
+            LogLine("skipped %s: %s%s%s%s", name, reason.before, folder.detail.c_str(), reason.after,
                     folder.outcome == FolderOutcome::NameBeyondCodePage
                         ? ". Rename the folder with letters of that code page"
                         : "");

@@ -46,7 +46,7 @@ const OutcomeText& FolderOutcomeText(FolderOutcome outcome) {
 
 std::string FolderOutcomeReason(FolderOutcome outcome, const std::string& detail) {
     const OutcomeText& text = FolderOutcomeText(outcome);
-    return *text.after == '\0' ? std::string(text.before) : text.before + detail + text.after;
+    return text.before + detail + text.after;
 }
 
 std::size_t EditDistance(const std::string& a, const std::string& b) {

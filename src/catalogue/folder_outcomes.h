@@ -24,7 +24,7 @@ enum class FolderOutcome : std::uint8_t {
 
 // The reason, after "skipped <folder>: " in the log and "folder "<folder>": " in the checker:
 // its words before the outcome's own fact (the code page, the near-miss file, the sub-folder)
-// and after it. An outcome without a fact has no words after it.
+// and after it. An outcome without a fact has an empty detail.
 struct OutcomeText {
     FolderOutcome outcome;
     const char* before;
