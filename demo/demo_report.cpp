@@ -205,8 +205,7 @@ struct Demo {
     void HostStartsUp() {
         sim::RunChecked(sites.startup);
         sim::RunChecked(sites.hostFontLoad);
-        Say("Languages found: the five built-in ones, then one per folder in VOXA\n"
-            "(the number is the game's language index; names from each language's own text):\n");
+        Say("Languages found: the five built-in ones, then one per folder in VOXA\n(the number is the game's language index; names from each language's own text):\n");
         sim::RunChecked(sites.menuBegin);
         const int pages = voxa_pages();
         for (int page = 0; page < pages; ++page) {
@@ -234,8 +233,7 @@ struct Demo {
     void DefaultLanguage() {
         const LANGID id = GetUserDefaultLangID();
         const int chosen = static_cast<int>(sim::RunChecked(sites.defaultLanguage).eax);
-        Say("Starting language: Windows says the user language is 0x%04X (primary language %d),\n"
-            "so the game starts in %s (index %d). Run with another LC_ALL to see this change.\n\n",
+        Say("Starting language: Windows says the user language is 0x%04X (primary language %d),\nso the game starts in %s (index %d). Run with another LC_ALL to see this change.\n\n",
             id, id & 0x3FF, NameOfIndex(chosen).c_str(), chosen);
         sim::SetLanguageIndex(chosen);
     }
@@ -303,8 +301,7 @@ struct Demo {
     }
 
     void TextFiles() {
-        Say("The files each language's text comes from (game text, then the text of the level\n"
-            "DOCKS), relative to the game folder:\n");
+        Say("The files each language's text comes from (game text, then the text of the level\nDOCKS), relative to the game folder:\n");
         for (std::size_t row = 0; row < names.size(); ++row) {
             ChooseInMenu(static_cast<int>(row));
             SetHostPaths(static_cast<int>(row));
@@ -357,8 +354,7 @@ struct Demo {
             freed += line == "HostMemFree";
             released += line.rfind("HostReleaseTextureDictionary", 0) == 0;
         }
-        Say("Shutdown: %d font tables and %d texture dictionaries of the languages were freed\n"
-            "before the game's own shutdown ran.\n",
+        Say("Shutdown: %d font tables and %d texture dictionaries of the languages were freed\nbefore the game's own shutdown ran.\n",
             freed, released);
         sim::UnloadPlugin(plugin);
     }

@@ -26,20 +26,8 @@ std::uint32_t simEntryEbp;
 
 // Calls the fragment with marker values in the registers that a callee must keep.
 extern "C" __attribute__((naked)) void simRunFragment() {
-    asm volatile("pushl %ebp\n\t"
-                 "pushl %ebx\n\t"
-                 "pushl %esi\n\t"
-                 "pushl %edi\n\t"
-                 "movl $0xB1B1B1B1, %ebx\n\t"
-                 "movl $0x5E5E5E5E, %esi\n\t"
-                 "movl $0xD1D1D1D1, %edi\n\t"
-                 "movl _simEntryEbp, %ebp\n\t"
-                 "call *_simFragmentEntry\n\t"
-                 "popl %edi\n\t"
-                 "popl %esi\n\t"
-                 "popl %ebx\n\t"
-                 "popl %ebp\n\t"
-                 "ret");
+    asm volatile(
+        "pushl %ebp\n\tpushl %ebx\n\tpushl %esi\n\tpushl %edi\n\tmovl $0xB1B1B1B1, %ebx\n\tmovl $0x5E5E5E5E, %esi\n\tmovl $0xD1D1D1D1, %edi\n\tmovl _simEntryEbp, %ebp\n\tcall *_simFragmentEntry\n\tpopl %edi\n\tpopl %esi\n\tpopl %ebx\n\tpopl %ebp\n\tret");
 }
 
 CodeWriter& CodeWriter::Bytes(std::initializer_list<std::uint8_t> bytes) {

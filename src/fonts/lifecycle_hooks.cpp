@@ -31,14 +31,8 @@ extern "C" const host::Address HostShutdownAddress = host::addr::HostShutdown;
 // register as the host left them: it keeps EAX, ECX and EDX around the release, and jumps
 // into the host's routine, whose return goes straight back to the host's call site.
 extern "C" __attribute__((naked)) void ShutdownHook() {
-    asm volatile("pushl %eax\n\t"
-                 "pushl %ecx\n\t"
-                 "pushl %edx\n\t"
-                 "call _ReleaseLanguageResources\n\t"
-                 "popl %edx\n\t"
-                 "popl %ecx\n\t"
-                 "popl %eax\n\t"
-                 "jmp *_HostShutdownAddress");
+    asm volatile(
+        "pushl %eax\n\tpushl %ecx\n\tpushl %edx\n\tcall _ReleaseLanguageResources\n\tpopl %edx\n\tpopl %ecx\n\tpopl %eax\n\tjmp *_HostShutdownAddress");
 }
 
 } // namespace voxa

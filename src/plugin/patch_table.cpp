@@ -164,11 +164,10 @@ bool CheckHostBuild(bool say) {
             const std::int32_t displacement = RelativeDisplacement(expected.site, expected.routine);
             std::uint8_t wanted[5] = {0xE8};
             std::memcpy(wanted + 1, &displacement, 4);
-            LogLine("build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected %02X %02X %02X "
-                    "%02X %02X "
-                    "(a call of 0x%06X)",
-                    expected.site, found[0], found[1], found[2], found[3], found[4], wanted[0], wanted[1],
-                    wanted[2], wanted[3], wanted[4], expected.routine);
+            LogLine(
+                "build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected %02X %02X %02X %02X %02X (a call of 0x%06X)",
+                expected.site, found[0], found[1], found[2], found[3], found[4], wanted[0], wanted[1],
+                wanted[2], wanted[3], wanted[4], expected.routine);
         }
         return false;
     }
@@ -236,8 +235,8 @@ bool HostBuildMatches() {
 
 void InstallPatches() {
     if (!CheckHostBuild(true)) {
-        LogLine("this is not the game build voxa was made for: the game was left untouched, "
-                "and its own languages work as before");
+        LogLine(
+            "this is not the game build voxa was made for: the game was left untouched, and its own languages work as before");
         return;
     }
     const PatchesWritten written = WritePatches(kPatchTable);

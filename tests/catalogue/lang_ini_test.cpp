@@ -19,11 +19,10 @@ class LangIniTest : public ::testing::Test {
 };
 
 TEST_F(LangIniTest, ReadsEveryKeyWithTheFolderPrefixOnThePaths) {
-    const auto record =
-        ReadLangIni(Write("[LANG]\r\nNameKey=POLSKI\r\nTextureFile=font1\r\nDataFile=fonts.dat\r\n"
-                          "TextDirectory=%GAMEPATH%\r\nGameGXTName=polski.gxt\r\n"
-                          "LevelGXTPostfix=_PL\r\nUseWholeAsciiTable=1\r\nWindowsLangID=21\r\n")
-                        .c_str());
+    const auto record = ReadLangIni(
+        Write(
+            "[LANG]\r\nNameKey=POLSKI\r\nTextureFile=font1\r\nDataFile=fonts.dat\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=polski.gxt\r\nLevelGXTPostfix=_PL\r\nUseWholeAsciiTable=1\r\nWindowsLangID=21\r\n")
+            .c_str());
     EXPECT_EQ(record.NameKey, "POLSKI");
     EXPECT_EQ(record.TextureFile, Folder() + "font1");
     EXPECT_EQ(record.DataFile, Folder() + "fonts.dat");

@@ -88,8 +88,7 @@ TEST_F(LanguageIndexTest, TheSystemLanguageChoosesTheDefault) {
     char line[160];
     std::snprintf(
         line, sizeof line,
-        "voxa: starting language: Windows language 0x%04X (primary language %d) gives %s (index %d, "
-        "built in)\r\n",
+        "voxa: starting language: Windows language 0x%04X (primary language %d) gives %s (index %d, built in)\r\n",
         GetUserDefaultLangID(), GetUserDefaultLangID() & 0x3FF, kNames[BuiltInAnswerForThisProcess()],
         BuiltInAnswerForThisProcess());
     EXPECT_EQ(text, line);

@@ -66,8 +66,8 @@ std::string PlaceChecker(const sim::TempFolder& game, const std::string& relativ
 }
 
 void GoodLanguage(const sim::TempFolder& game) {
-    game.WriteFile("VOXA\\Suomi\\lang.ini", "[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=text\\\r\n"
-                                            "GameGXTName=suomi.gxt\r\n");
+    game.WriteFile("VOXA\\Suomi\\lang.ini",
+                   "[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=text\\\r\nGameGXTName=suomi.gxt\r\n");
     game.WriteFile("VOXA\\Suomi\\text\\suomi.gxt", "x");
 }
 
@@ -111,8 +111,8 @@ TEST(CheckerProgram, InTheReleaseLayoutItChecksTheVoxaTheGameReadsAndItsGameText
         ASSERT_TRUE(CopyFileA((sim::ProgramFolder() + "voxa.asi").c_str(),
                               (game.MakeFolder(place) + "voxa.asi").c_str(), FALSE));
         const std::string language = place + "VOXA\\Suomi\\";
-        game.WriteFile(language + "lang.ini", "[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\n"
-                                              "GameGXTName=suomi.gxt\r\n");
+        game.WriteFile(language + "lang.ini",
+                       "[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=suomi.gxt\r\n");
         const std::string checker = PlaceChecker(game, "voxa-translators\\voxa-check.exe");
 
         CheckerRun run = StartWithoutArguments(checker);

@@ -194,8 +194,7 @@ TEST_F(PluginTest, ARowThatCannotBeWrittenLeavesTheGameAsItWas) {
         char line[200];
         std::snprintf(
             line, sizeof line,
-            "build check passed, but row %u (at 0x%06X) could not be made writable: the rows written "
-            "before it were put back, and the game was left as it was",
+            "build check passed, but row %u (at 0x%06X) could not be made writable: the rows written before it were put back, and the game was left as it was",
             static_cast<unsigned>(row + 1), ExpectedRows()[row].site);
         const std::string log = Log();
         EXPECT_TRUE(Has(log, line)) << log;
@@ -252,15 +251,14 @@ TEST_F(PluginTest, AHostOfAnotherBuildIsLeftUntouched) {
         const std::uint32_t displacement = routine - (site + 5);
         std::snprintf(
             found, sizeof found,
-            "build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected E8 %02X %02X %02X "
-            "%02X (a call of 0x%06X)",
+            "build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected E8 %02X %02X %02X %02X (a call of 0x%06X)",
             site, code[0], code[1], code[2], code[3], code[4], displacement & 0xFF,
             (displacement >> 8) & 0xFF, (displacement >> 16) & 0xFF, displacement >> 24, routine);
         const std::string log = Log();
         EXPECT_TRUE(Has(log, found)) << found << "\n" << log;
-        EXPECT_TRUE(Has(log,
-                        "this is not the game build voxa was made for: the game was left untouched, and its "
-                        "own languages work as before"))
+        EXPECT_TRUE(Has(
+            log,
+            "this is not the game build voxa was made for: the game was left untouched, and its own languages work as before"))
             << log;
         EXPECT_EQ(log.find("rows written"), std::string::npos);
         sim::Data<std::uint8_t>(site + 1) ^= 0x01;
@@ -283,9 +281,9 @@ TEST_F(PluginTest, AHostOfAnotherBuildIsLeftUntouched) {
                       "build check failed: the game's code at 0x%06X is not there to read", first);
         const std::string log = Log();
         EXPECT_TRUE(Has(log, unreadable)) << std::hex << protection << log;
-        EXPECT_TRUE(Has(log,
-                        "this is not the game build voxa was made for: the game was left untouched, and its "
-                        "own languages work as before"))
+        EXPECT_TRUE(Has(
+            log,
+            "this is not the game build voxa was made for: the game was left untouched, and its own languages work as before"))
             << log;
         sim::UnloadPlugin(plugin);
     }
@@ -315,9 +313,8 @@ TEST_F(PluginTest, MemoryRunningOutAtAnyAllocationOfStartUpStillPatchesTheGame) 
             continue;
         }
         const std::string log = Log();
-        sawDiscoveryFail |=
-            Has(log, "memory ran out while the language folders were read; the languages found "
-                     "so far are used");
+        sawDiscoveryFail |= Has(
+            log, "memory ran out while the language folders were read; the languages found so far are used");
         for (const Row& row : ExpectedRows()) {
             if (row.kind == Kind::Call || row.kind == Kind::Jump) {
                 EXPECT_TRUE(plugin.Contains(sim::BranchTarget(row.site))) << "failing " << failing;

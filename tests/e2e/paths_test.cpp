@@ -79,9 +79,9 @@ class PathsTest : public ::testing::Test {
         for (const std::wstring& folder :
              {game, game + L"VOXA", language, language + L"DATA", language + L"DATA\\PC_Text"})
             ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-        WriteWide(language + L"lang.ini",
-                  "[LANG]\r\nNameKey=RODNOJ\r\nTextureFile=fonts.txd\r\nDataFile=fonts.dat\r\n"
-                  "TextDirectory=%GAMEPATH%\r\nGameGXTName=rodnoj.gxt\r\n");
+        WriteWide(
+            language + L"lang.ini",
+            "[LANG]\r\nNameKey=RODNOJ\r\nTextureFile=fonts.txd\r\nDataFile=fonts.dat\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=rodnoj.gxt\r\n");
         WriteWide(language + L"fonts.txd", "font1\n");
         WriteWide(language + L"fonts.dat", "2 2 2 2 2 2 2 2");
         WriteWide(language + L"DATA\\PC_Text\\rodnoj.gxt", "RODNOJ=Rodnoj\n");
@@ -145,10 +145,9 @@ TEST_F(PathsTest, WithoutShortNamesTheLogSaysWhyAFolderIsLost) {
         sim::DriveWithoutShortNames noShortNames;
         plugin = sim::LoadPlugin(game + L"voxa.asi");
     }
-    EXPECT_TRUE(
-        Has(Log(), "skipped \u0420\u0443\u0441\u0441\u043A\u0438\u0439: its name holds letters that the ANSI "
-                   "code page (1252) cannot write, and the drive keeps no short name for it. Rename the "
-                   "folder with letters of that code page"))
+    EXPECT_TRUE(Has(
+        Log(),
+        "skipped \u0420\u0443\u0441\u0441\u043A\u0438\u0439: its name holds letters that the ANSI code page (1252) cannot write, and the drive keeps no short name for it. Rename the folder with letters of that code page"))
         << Log();
     sim::UnloadPlugin(plugin);
 
@@ -162,11 +161,10 @@ TEST_F(PathsTest, WithoutShortNamesTheLogSaysWhyAFolderIsLost) {
     }
     std::string folder = Utf8(game);
     folder.pop_back();
-    EXPECT_TRUE(
-        Has(Log(), "the plug-in's folder, " + folder +
-                       ", holds letters that the ANSI code page (1252) cannot write, and the drive keeps no "
-                       "short name for it: no extra languages. Rename the folder, or move the game to a "
-                       "folder whose path has no such letters"))
+    EXPECT_TRUE(Has(
+        Log(),
+        "the plug-in's folder, " + folder +
+            ", holds letters that the ANSI code page (1252) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters"))
         << Log();
 }
 

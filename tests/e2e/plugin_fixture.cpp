@@ -80,9 +80,9 @@ DebuggerListener::~DebuggerListener() {
 }
 
 void PluginTest::SetUp() {
-    WriteLanguage("Polski", "NameKey=POLSKI\r\nTextureFile=polski.txd\r\nDataFile=polski.dat\r\n"
-                            "TextDirectory=%GAMEPATH%\r\nGameGXTName=polski.gxt\r\nLevelGXTPostfix=_PL\r\n"
-                            "UseWholeAsciiTable=1\r\nWindowsLangID=21\r\n");
+    WriteLanguage(
+        "Polski",
+        "NameKey=POLSKI\r\nTextureFile=polski.txd\r\nDataFile=polski.dat\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=polski.gxt\r\nLevelGXTPostfix=_PL\r\nUseWholeAsciiTable=1\r\nWindowsLangID=21\r\n");
     temp.WriteFile("game\\VOXA\\Polski\\polski.txd", "font1\n");
     temp.WriteFile("game\\VOXA\\Polski\\polski.dat", "2 2 2 2 2 2 2 2");
     temp.WriteFile("game\\VOXA\\Polski\\DATA\\PC_Text\\polski.gxt", "POLSKI=Polski\nSCENE=Scena\n");

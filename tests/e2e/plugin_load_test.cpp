@@ -196,8 +196,7 @@ TEST_F(PluginTest, TheHostsLifeFromStartUpToShutdown) {
         char line[160];
         std::snprintf(
             line, sizeof line,
-            "starting language: Windows language 0x%04X (primary language 21) gives NameKey \"POLSKI\" "
-            "(index %d, by its WindowsLangID)",
+            "starting language: Windows language 0x%04X (primary language 21) gives NameKey \"POLSKI\" (index %d, by its WindowsLangID)",
             GetUserDefaultLangID(), polski);
         EXPECT_TRUE(Has(Log(), line)) << Log();
     }

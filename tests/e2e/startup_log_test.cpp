@@ -245,10 +245,10 @@ TEST_F(PluginTest, TheStartingLanguageLineNamesABuiltInLanguage) {
         EXPECT_EQ(sim::RunChecked(sites.defaultLanguage).eax, 0u);
     }
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "starting language: Windows language 0x%04X (primary language 21) gives English (index 0, "
-                  "built in)",
-                  GetUserDefaultLangID());
+    std::snprintf(
+        line, sizeof line,
+        "starting language: Windows language 0x%04X (primary language 21) gives English (index 0, built in)",
+        GetUserDefaultLangID());
     EXPECT_TRUE(Has(Log(), line)) << Log();
     EXPECT_NE(debuggerText.find("voxa: " + std::string(line) + "\n"), std::string::npos)
         << "a line after start-up goes to a debugger as well: " << debuggerText;

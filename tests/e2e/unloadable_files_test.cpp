@@ -12,8 +12,9 @@ namespace {
 // Each file of a language that the game rejects is named with its path: those of start-up
 // once each, a text file the first time it fails only, however often the game asks again.
 TEST_F(PluginTest, FilesTheGameCouldNotLoadAreNamed) {
-    WriteLanguage("Broken", "NameKey=BROKEN\r\nTextureFile=gone.txd\r\nDataFile=gone.dat\r\n"
-                            "TextDirectory=text\\\r\nGameGXTName=gone.gxt\r\n");
+    WriteLanguage(
+        "Broken",
+        "NameKey=BROKEN\r\nTextureFile=gone.txd\r\nDataFile=gone.dat\r\nTextDirectory=text\\\r\nGameGXTName=gone.gxt\r\n");
     Load();
     sim::RunChecked(sites.startup);
     const int broken = IndexOf("Broken");

@@ -1,10 +1,10 @@
-#include "text/language_names.h"
 #include "fonts/font_data.h"
 #include "fonts/language_switch.h"
 #include "simhost/host_code.h"
 #include "simhost/io_counter.h"
 #include "simhost/plugin_state.h"
 #include "simhost/test_folders.h"
+#include "text/language_names.h"
 
 #include <gtest/gtest.h>
 

@@ -39,10 +39,11 @@ class CheckerTest : public ::testing::Test {
     }
     // A language that loads: its text file, fonts and textures are all there.
     void GoodLanguage(const std::string& folder, const std::string& extra = "") {
-        Language(folder, "NameKey=" + folder +
-                             "\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\n"
-                             "DataFile=fonts.dat\r\nTextureFile=fonts.txd\r\n" +
-                             extra);
+        Language(
+            folder,
+            "NameKey=" + folder +
+                "\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.dat\r\nTextureFile=fonts.txd\r\n" +
+                extra);
         temp.WriteFile("VOXA\\" + folder + "\\DATA\\PC_Text\\good.gxt", "x");
         temp.WriteFile("VOXA\\" + folder + "\\fonts.dat", "x");
         temp.WriteFile("VOXA\\" + folder + "\\fonts.txd", "x");
@@ -105,8 +106,8 @@ TEST_F(CheckerTest, AGivenTextRootIsTheOneLookedIn) {
 // checker must judge as Windows does.
 class CheckerEncodingTest : public CheckerTest {
   protected:
-    std::string keys = "[LANG]\r\nNameKey=GOOD\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\n"
-                       "DataFile=fonts.dat\r\nTextureFile=fonts.txd\r\n";
+    std::string keys =
+        "[LANG]\r\nNameKey=GOOD\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.dat\r\nTextureFile=fonts.txd\r\n";
     static std::string Utf16(const std::string& ascii, bool bigEndian) {
         std::string bytes;
         for (char c : ascii)
@@ -125,16 +126,15 @@ TEST_F(CheckerEncodingTest, AUtf8MarkBeforeTheSectionHidesEveryKeyFromWindows) {
     EXPECT_EQ(Save("\xEF\xBB\xBF" + keys), "GOOD") << "Wine skips the mark";
     const auto report = CheckVoxaFolder(voxa, withRoot);
     EXPECT_FALSE(report.ok()) << "on Windows the language loads no text";
-    ExpectWarning("lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the "
-                  "first line as \"\xEF\xBB\xBF[LANG]\", which is no section header");
+    ExpectWarning(
+        "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"\xEF\xBB\xBF[LANG]\", which is no section header");
 }
 
 TEST_F(CheckerEncodingTest, AUtf8MarkBeforeACommentSpoilsOnlyThatLineAndLettersDiffer) {
     EXPECT_EQ(Save("\xEF\xBB\xBF; Espa\xC3\xB1ol\r\n" + keys), "GOOD");
     EXPECT_TRUE(CheckVoxaFolder(voxa, withRoot).ok());
     ExpectWarning(
-        "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as "
-        "part of the first line");
+        "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the first line");
     // The mark's own bytes are no letter, and the comment's letters change nothing read.
     EXPECT_EQ(Output().find("[V102]"), std::string::npos);
     Save("\xEF\xBB\xBF; Suomi\r\n" + keys + "LevelGXTPostfix=_Espa\xC3\xB1ol\r\n");
@@ -222,8 +222,8 @@ TEST_F(CheckerEncodingTest, LinesBlanksAndNumbersAreReadAsTheProfileReaderReadsT
 TEST_F(CheckerEncodingTest, ACommentAfterAValueIsPartOfIt) {
     Save(keys + "LevelGXTPostfix=_PL ; the Polish levels\r\n; a comment of its own\r\n");
     EXPECT_EQ(ReadKey(voxa + "L\\lang.ini", "LevelGXTPostfix"), "_PL ; the Polish levels");
-    ExpectWarning("LevelGXTPostfix (line 7) holds \"; the Polish levels\": only a ';' at the start of a line "
-                  "begins a comment");
+    ExpectWarning(
+        "LevelGXTPostfix (line 7) holds \"; the Polish levels\": only a ';' at the start of a line begins a comment");
     Save(keys + "LevelGXTPostfix=_PL #2\r\n");
     ExpectWarning("LevelGXTPostfix (line 7) holds \"#2\"");
     Save(keys + "LevelGXTPostfix=_PL#2\r\n");
@@ -348,8 +348,7 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("NameKey", "NameKey: SUOMI\r\n"), "V202", "\"NameKey: SUOMI\" (line 6) has no '='",
          "Write the key, '=' and the value on one line: NameKey=SUOMI", true, false},
         {CleanIni("", "WindowsLangID=Finnish\r\n"), "V208",
-         "WindowsLangID (line 7) is \"Finnish\", not a number: Windows reads 0, which stands for every Windows "
-         "language",
+         "WindowsLangID (line 7) is \"Finnish\", not a number: Windows reads 0, which stands for every Windows language",
          "Write WindowsLangID= the Windows primary language's number (21 for Polish), or WindowsLangID=-1",
          true, true},
         {CleanIni("", "UseWholeAsciiTable=yes\r\n"), "V208",
@@ -374,18 +373,14 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "WindowsLangID (line 7) is \"none\", not a number: Windows reads 0",
          "Write WindowsLangID= the Windows primary language's number", true, true},
         {CleanIni("", "WindowsLangID=1035\r\n"), "V401",
-         "WindowsLangID (line 7) is 1035, a whole Windows language id: voxa compares only the primary language, "
-         "so it never matches; its primary language is 11",
+         "WindowsLangID (line 7) is 1035, a whole Windows language id: voxa compares only the primary language, so it never matches; its primary language is 11",
          "Write WindowsLangID=11", true, true},
         {CleanIni("", "WindowsLangID=1024\r\n"), "V401",
-         "WindowsLangID (line 7) is 1024, a whole Windows language id whose primary language, its low ten bits, "
-         "is 0",
-         "Write the primary language this language stands for (WindowsLangID=11 for Finnish), or "
-         "WindowsLangID=-1",
+         "WindowsLangID (line 7) is 1024, a whole Windows language id whose primary language, its low ten bits, is 0",
+         "Write the primary language this language stands for (WindowsLangID=11 for Finnish), or WindowsLangID=-1",
          true, true},
         {CleanIni("", "WindowsLangID=7\r\n"), "V402",
-         "WindowsLangID (line 7) is 7, the primary language of German, a built-in language: players whose Windows "
-         "is in German start in this language instead",
+         "WindowsLangID (line 7) is 7, the primary language of German, a built-in language: players whose Windows is in German start in this language instead",
          "", true, true},
         {CleanIni("", "#WindowsLangID=0\r\n"), "V211",
          "line 7 begins with '#': Windows takes \"#WindowsLangID\" for a key, not for a comment",
@@ -420,13 +415,11 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {"", "V106", "lang.ini is empty", "", false, true},
         {" \r\n\t\r\n\x1A", "V106", "lang.ini is empty", "", false, true},
         {bom + "[LANG] ; Polish\r\n" + CleanIni().substr(8), "V101",
-         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as "
-         "\"" +
+         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"" +
              bom + "[LANG] ; Polish\", which is no section header",
          "", false, true},
         {bom + "; Suomi\r\n" + CleanIni(), "V108",
-         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the "
-         "first line, \"; Suomi\"",
+         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the first line, \"; Suomi\"",
          "", true, true},
         {CleanIni() + std::string("LevelGXTPostfix=_F\0I\r\n", 22) + std::string(300, 'z'), "V105",
          "lang.ini holds a NUL byte on line 7", "", true, false},
@@ -443,8 +436,7 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("TextureFile", "TextureFile=fonts\r\n"), "V308", "TextureFile names a folder, not a file: ",
          "Write TextureFile=fonts\\fonts.txd", false, true, Files{{"fonts\\fonts.txd", "x"}}},
         {CleanIni(), "V309", "DataFile names a file of 0 bytes: ", "", false, true, Files{{"fonts.dat", ""}}},
-        {"[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.txd\r\n"
-         "TextureFile=fonts.dat\r\n",
+        {"[LANG]\r\nNameKey=SUOMI\r\nTextDirectory=%GAMEPATH%\r\nGameGXTName=good.gxt\r\nDataFile=fonts.txd\r\nTextureFile=fonts.dat\r\n",
          "V310", "DataFile and TextureFile are swapped", "Write DataFile=fonts.dat and TextureFile=fonts.txd",
          false, true},
         {CleanIni("GameGXTName", "GameGXTName=suomi.gxt\r\n"), "V307", "the game text file does not exist: ",
@@ -459,8 +451,7 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "LevelGXTPostfix \"_FI.gxt\" ends in .gxt: voxa adds .GXT itself", "Write LevelGXTPostfix=_FI",
          false, true},
         {CleanIni("", "LevelGXTPostfix=FI\r\n"), "V311",
-         "no level text file there is named as voxa asks for: for the level DOCKS it asks for PC_DOCKSFI.GXT, and "
-         "\"PC_DOCKS_FI.GXT\" lies there",
+         "no level text file there is named as voxa asks for: for the level DOCKS it asks for PC_DOCKSFI.GXT, and \"PC_DOCKS_FI.GXT\" lies there",
          "Write LevelGXTPostfix=_FI", false, true, Files{{levels + "PC_DOCKS_FI.GXT", "x"}}},
         {CleanIni("TextDirectory", "TextDirectory=text\\\r\nLevelGXTPostfix=_FIN\r\n"), "V311",
          "no level text file there ends in \"_FIN.GXT\"",
@@ -543,8 +534,7 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
         {{"Leer\\"}, "V501", "folder \"Leer\": it holds no lang.ini", "", false},
         {{"Hidden extension\\lang.ini.txt"},
          "V502",
-         "folder \"Hidden extension\": it holds no lang.ini, but a file named \"lang.ini.txt\": voxa looks for "
-         "lang.ini only",
+         "folder \"Hidden extension\": it holds no lang.ini, but a file named \"lang.ini.txt\": voxa looks for lang.ini only",
          "Rename \"lang.ini.txt\" to lang.ini (Explorer hides known extensions",
          false},
         {{"Unpacked\\lang.ini\\"},
@@ -559,14 +549,12 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
          true},
         {{"Suomi\\Suomi\\lang.ini", "Suomi\\Suomi\\fonts.dat"},
          "V511",
-         "folder \"Suomi\": it holds no lang.ini of its own, but its folder \"Suomi\" holds one: voxa looks only one "
-         "folder deep",
+         "folder \"Suomi\": it holds no lang.ini of its own, but its folder \"Suomi\" holds one: voxa looks only one folder deep",
          "Move what is in VOXA\\Suomi\\Suomi up into VOXA\\Suomi, then delete the empty folder Suomi",
          false},
         {{"VOXA\\Polski\\lang.ini", "VOXA\\README.txt"},
          "V511",
-         "folder \"VOXA\": it holds no lang.ini of its own, but its folder \"Polski\" holds one: voxa looks only one "
-         "folder deep",
+         "folder \"VOXA\": it holds no lang.ini of its own, but its folder \"Polski\" holds one: voxa looks only one folder deep",
          "Move the folders in VOXA\\VOXA up into VOXA",
          false},
         {{"lang.ini", "fonts.dat"},
