@@ -167,10 +167,16 @@ TEST_F(CheckerEncodingTest, Utf16WithoutItsMarkIsNoTextToEitherReader) {
 // (Wine's, here) makes of it, which agrees with Windows' documented reading in each case
 // below, and the checker's warning.
 TEST_F(CheckerEncodingTest, Utf8LettersWithoutAMarkAreWarnedOfAndAnsiLettersAreNot) {
-    Save(keys + "LevelGXTPostfix=_Espa\xC3\xB1ol\r\n");
-    ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII");
-    Save(keys + "LevelGXTPostfix=_Espa\xF1ol\r\n");
-    EXPECT_EQ(MessagesOf(CheckVoxaFolder(voxa, withRoot).languages.at(0).warnings), Messages{});
+    // UTF-8 letters of two, three and four bytes; then ANSI letters, which are no UTF-8 letter
+    // whether or not their byte could begin one.
+    for (const std::string letter : {"\xC3\xB1", "\xEF\xBC\xA1", "\xF0\x9F\x98\x80"}) {
+        Save(keys + "LevelGXTPostfix=_Espa" + letter + "ol\r\n");
+        ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII");
+    }
+    for (const std::string letter : {"\xF1", "\xC1", "\xB0"}) {
+        Save(keys + "LevelGXTPostfix=_Espa" + letter + "ol\r\n");
+        EXPECT_EQ(MessagesOf(CheckVoxaFolder(voxa, withRoot).languages.at(0).warnings), Messages{});
+    }
 }
 
 std::string ReadKey(const std::string& ini, const char* key) {
@@ -343,6 +349,12 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "Remove the line: LevelGXTPostfix is given already", true, true},
         {CleanIni("", "Colour=red\r\n"), "V201",
          "Colour: no such key (line 7); the keys are NameKey, TextureFile, DataFile", "", true, true},
+        // A misspelling is at most three edits off a key.
+        {CleanIni("", "DataFileNam=x\r\n"), "V201",
+         "DataFileNam: no such key (line 7); did you mean DataFile?",
+         "Remove the line: DataFile is given already", true, true},
+        {CleanIni("", "DataFileName=x\r\n"), "V201", "DataFileName: no such key (line 7); the keys are", "",
+         true, true},
         {CleanIni("", "GameGXTName good.gxt\r\n"), "V202", "\"GameGXTName good.gxt\" (line 7) has no '='",
          "Write the key, '=' and the value on one line: GameGXTName=good.gxt", true, true},
         {CleanIni("NameKey", "NameKey: SUOMI\r\n"), "V202", "\"NameKey: SUOMI\" (line 6) has no '='",
@@ -395,6 +407,7 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "LevelGXTPostfix (line 7) is 300 characters long and is cut to its first 259", "", true, true},
         {CleanIni("NameKey", "NameKey=" + std::string(64, 'k') + "\r\n"), "V210",
          "NameKey is longer than 63 characters", "", true, true},
+        {CleanIni("NameKey", "NameKey=" + std::string(63, 'k') + "\r\n"), "", "", "", true, true},
         {CleanIni("NameKey"), "V209", "NameKey is missing", "", true, true},
         {CleanIni("TextDirectory"), "V304", "TextDirectory is not given", "", false, true},
         {CleanIni("GameGXTName"), "V306", "GameGXTName is not given", "", false, true},
@@ -433,6 +446,9 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "Write DataFile=xyzd.dat", false, true, Files{{"xyzd.dat", "x"}}},
         {CleanIni("DataFile", "DataFile=abcd.dat\r\n"), "V302", "DataFile names a file that does not exist: ",
          "Check the file's name", false, true, Files{{"wxyz.dat", "x"}}},
+        {CleanIni("DataFile", "DataFile=fonts\\font.dat\r\n"), "V302",
+         "DataFile names a file that does not exist: ", "Write DataFile=fonts\\fonts.dat", false, true,
+         Files{{"fonts\\fonts.dat", "x"}}},
         {CleanIni("TextureFile", "TextureFile=fonts\r\n"), "V308", "TextureFile names a folder, not a file: ",
          "Write TextureFile=fonts\\fonts.txd", false, true, Files{{"fonts\\fonts.txd", "x"}}},
         {CleanIni(), "V309", "DataFile names a file of 0 bytes: ", "", false, true, Files{{"fonts.dat", ""}}},
@@ -469,6 +485,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "WindowsLangID=11\f\r\n\tUseWholeAsciiTable = 1 \v\r\n"), "", "", "", true, true},
         {"[lang]\r\n" + CleanIni().substr(8), "", "", "", true, true},
         {"[ LANG ]\r\n" + CleanIni().substr(8), "", "", "", true, true},
+        {CleanIni("TextDirectory", "TextDirectory=%GAMEPATH%more\\\r\n"), "", "", "", true, true,
+         Files{{"DATA\\PC_Text\\more\\good.gxt", "x"}}},
         {CleanIni("TextDirectory", "TextDirectory=\\text\\\r\n"), "", "", "", true, true,
          Files{{"text\\good.gxt", "x"}}},
         {CleanIni("TextDirectory", "TextDirectory=text/\r\n"), "", "", "", true, true,
