@@ -13,6 +13,9 @@ bool WriteHostBytes(host::Address address, std::size_t length, const std::uint8_
     if (!VirtualProtect(span, length, PAGE_EXECUTE_READWRITE, &kept))
         return false;
     std::memcpy(span, bytes, length);
+    // Windows asks that code changed at run time be flushed before it runs; x86 keeps its
+    // caches coherent today, but the call is the documented contract.
+    FlushInstructionCache(GetCurrentProcess(), span, length);
     DWORD scratch = 0;
     VirtualProtect(span, length, kept, &scratch);
     return true;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,7 +66,17 @@ TEST_F(PatchWriterTest, EachKindWritesExactlyItsBytesAndKeepsTheProtection) {
          {0x8D, 0x54, 0x24, 0x08, 0x52, 0xCC}},
         {{kSite, PatchKind::Pointer, &kPluginDatum}, Little(reinterpret_cast<std::uint32_t>(&kPluginDatum))},
     };
+    // Every byte written is flushed from the instruction cache before anything runs it.
+    static std::vector<std::pair<Address, Address>> flushed;
+    struct Flush {
+        static BOOL WINAPI Record(HANDLE, LPCVOID at, SIZE_T length) {
+            flushed.emplace_back(reinterpret_cast<Address>(at), static_cast<Address>(length));
+            return TRUE;
+        }
+    };
+    sim::RoutineReplaced flushes("FlushInstructionCache", reinterpret_cast<const void*>(&Flush::Record));
     for (const Case& c : cases) {
+        flushed.clear();
         std::vector<std::uint8_t> expected = c.expected;
         if (c.entry.kind == PatchKind::CallToPlugin || c.entry.kind == PatchKind::JumpToPlugin)
             for (std::uint8_t byte : Little(toRoutine))
@@ -77,6 +90,11 @@ TEST_F(PatchWriterTest, EachKindWritesExactlyItsBytesAndKeepsTheProtection) {
 
         EXPECT_EQ(sim::ReadBytes(kSite, expected.size()), expected) << "kind " << int(c.entry.kind);
         EXPECT_EQ(ProtectionAt(kSite), static_cast<DWORD>(PAGE_EXECUTE_READ)) << "kind " << int(c.entry.kind);
+        for (Address at = kSite; at < kSite + voxa::PatchLength(c.entry.kind); ++at)
+            EXPECT_TRUE(std::any_of(
+                flushed.begin(), flushed.end(),
+                [at](const auto& span) { return at >= span.first && at < span.first + span.second; }))
+                << "kind " << int(c.entry.kind) << ": byte " << at - kSite << " not flushed";
     }
 }
 
