@@ -89,6 +89,7 @@ TEST_F(CheckerTest, AnyLanguageShadowsTheLaterOnesAndTwinIdsTheSecond) {
     EXPECT_NE(output.find("warning: WindowsLangID 7 never chooses this language: \"C\" comes first"),
               std::string::npos)
         << output;
+    EXPECT_EQ(output.find("WindowsLangID 25 never chooses"), std::string::npos) << "A and B come before C";
 }
 
 TEST_F(CheckerTest, AGivenTextRootIsTheOneLookedIn) {
@@ -173,6 +174,8 @@ TEST_F(CheckerEncodingTest, Utf8LettersWithoutAMarkAreWarnedOfAndAnsiLettersAreN
         Save(keys + "LevelGXTPostfix=_Espa" + letter + "ol\r\n");
         ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII");
     }
+    Save(keys + "\xC3\xB1=x\r\n");
+    ExpectWarning("lang.ini is UTF-8 with letters beyond ASCII (first on line 7)");
     for (const std::string letter : {"\xF1", "\xC1", "\xB0"}) {
         Save(keys + "LevelGXTPostfix=_Espa" + letter + "ol\r\n");
         EXPECT_EQ(MessagesOf(CheckVoxaFolder(voxa, withRoot).languages.at(0).warnings), Messages{});
@@ -350,6 +353,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "Colour=red\r\n"), "V201",
          "Colour: no such key (line 7); the keys are NameKey, TextureFile, DataFile", "", true, true},
         // A misspelling is at most three edits off a key.
+        {CleanIni("NameKey", "NemeKay=SUOMI\r\n"), "V212",
+         "NemeKay: no such key (line 6); did you mean NameKey?", "Write NameKey=SUOMI", false, true},
         {CleanIni("", "DataFileNam=x\r\n"), "V201",
          "DataFileNam: no such key (line 7); did you mean DataFile?",
          "Remove the line: DataFile is given already", true, true},
@@ -369,8 +374,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208",
          "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", "Write WindowsLangID=11", true,
          true},
-        {CleanIni("", "WindowsLangID=0x5\r\n"), "V208",
-         "WindowsLangID (line 7) is \"0x5\", not a number: Windows reads 5", "Write WindowsLangID=5", true,
+        {CleanIni("", "WindowsLangID=0x1a\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0x1a\", not a number: Windows reads 26", "Write WindowsLangID=26", true,
          true},
         {CleanIni("", "WindowsLangID=0x\r\n"), "V208",
          "WindowsLangID (line 7) is \"0x\", not a number: Windows reads 0",
@@ -431,12 +436,17 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"" +
              bom + "[LANG] ; Polish\", which is no section header",
          "", false, true},
+        {bom, "V108", "lang.ini starts with a UTF-8 byte-order mark", "", false, false},
         {bom + "; Suomi\r\n" + CleanIni(), "V108",
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the first line, \"; Suomi\"",
          "", true, true},
         {CleanIni() + std::string("LevelGXTPostfix=_F\0I\r\n", 22) + std::string(300, 'z'), "V105",
          "lang.ini holds a NUL byte on line 7", "", true, false},
         // Paths voxa builds, and the files there
+        {CleanIni("TextDirectory", "TextDirectory=C:\r\n"), "V301",
+         "TextDirectory (line 6) begins with a drive", "", false, true},
+        {CleanIni("TextDirectory", "TextDirectory=sub%GAMEPATH%\r\n"), "V307",
+         "the game text file does not exist: ", "", false, true},
         {CleanIni("TextureFile", "TextureFile=C:\\Games\\fonts.txd\r\n"), "V301",
          "TextureFile (line 6) begins with a drive, \"C:\\Games\\fonts.txd\"", "", false, true},
         {CleanIni("DataFile", "DataFile=font.dat\r\n"), "V302", "DataFile names a file that does not exist: ",
