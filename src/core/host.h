@@ -1,7 +1,8 @@
 #pragma once
 // The one build of the host game that the plug-in serves: every routine, datum and code site
-// it uses, at the fixed addresses of that build (image at 0x400000). No other file names a
-// host address; everything goes through the constants and typed accessors below.
+// it uses, at the fixed addresses of that build (image at 0x400000), and every offset, size
+// and layout of its objects that the plug-in relies on. No other file names a host address or
+// a host fact; everything goes through the constants and typed accessors below.
 //
 // Conventions: a routine that takes a host object takes it in ECX (thiscall) and removes its
 // own stack arguments; every other routine is cdecl, its caller removes the arguments.
@@ -13,7 +14,7 @@ namespace host {
 using Address = std::uint32_t;
 
 struct HostTextTable; // the host's text table object, used only through host routines
-struct HostTexture;   // a texture object; its name lies inline at offset 16
+struct HostTexture;   // a texture object; its name lies inline (addr::HostTextureNameOffset)
 using TextureDictionary = void*;
 
 // The host's 8-byte narrow string object. Its first field points at its NUL-terminated text;
@@ -82,6 +83,13 @@ constexpr Address FontTextureSlot3 = 0x7D38E4;
 constexpr Address HostFontDictionaryA = 0x7D366C; // serves slots 0 and 1
 constexpr Address HostFontDictionaryB = 0x7D3590; // serves slot 3
 constexpr Address HostFontDictionaryC = 0x7C8704; // serves slot 2
+// A texture's name, as the host's texture lookups compare it, within the texture.
+constexpr Address HostTextureNameOffset = 16;
+// The host's text table object: its size, and the one field an empty table sets (its meaning
+// is not known: named by its offset).
+constexpr Address HostTextTableSize = 20;
+constexpr Address HostTextTableField16 = 16;
+constexpr std::uint8_t HostTextTableField16WhenEmpty = 0x65;
 constexpr Address HostTextRoot = 0x7395BC;
 constexpr Address HostLevelRoot = 0x7394A4;
 constexpr Address HostCurrentLevel = 0x75622C;
@@ -92,6 +100,7 @@ constexpr Address HostLanguageFilePartSize = 8;
 constexpr Address HostNarrowBuffer = 0x725E64;
 constexpr Address HostWideBuffer = 0x725A60;
 constexpr Address HostPrintBuffer = 0x7D3038;
+constexpr Address HostPrintBufferSize = 0x558; // the host's next datum lies there
 
 // The language menu's data.
 constexpr Address HostSelectedRow = 0x7C87B4;
@@ -265,5 +274,88 @@ inline const char* CurrentLevelName() {
     return Pointer<const char>(addr::HostLevelNames +
                                addr::HostLevelNameSize * At<std::int32_t>(addr::HostCurrentLevel));
 }
+
+// The language menu's routines and data.
+namespace menu {
+
+inline std::int32_t& SelectedRow() {
+    return At<std::int32_t>(addr::HostSelectedRow);
+}
+inline std::int32_t MenuMarker() {
+    return At<std::int32_t>(addr::HostMenuMarker);
+}
+inline std::int32_t MenuContext() {
+    return At<std::int32_t>(addr::HostMenuContext);
+}
+inline std::int32_t CursorInt(Address offset) {
+    return At<std::int32_t>(addr::HostCursor + offset);
+}
+inline float CursorFloat(Address offset) {
+    return At<float>(addr::HostCursor + offset);
+}
+inline float LayoutFloat(Address address) {
+    return At<float>(address);
+}
+
+inline bool MenuUpPressed() {
+    return Routine<bool(__thiscall*)(void*)>(addr::HostMenuUpPressed)(Pointer<void>(addr::HostCursor));
+}
+inline bool MenuDownPressed() {
+    return Routine<bool(__cdecl*)()>(addr::HostMenuDownPressed)();
+}
+inline bool MenuCursorOverItem() {
+    return Routine<bool(__cdecl*)()>(addr::HostMenuCursorOverItem)();
+}
+inline std::int32_t MenuItemUnderCursor() {
+    return Routine<std::int32_t(__cdecl*)()>(addr::HostMenuItemUnderCursor)();
+}
+inline bool MenuAuxInput() {
+    return Routine<bool(__cdecl*)()>(addr::HostMenuAuxInput)();
+}
+inline bool MenuAcceptPressed() {
+    return Routine<bool(__cdecl*)()>(addr::HostMenuAcceptPressed)();
+}
+inline void PlayFrontendSound(std::int32_t sound) {
+    Routine<void(__cdecl*)(std::int32_t)>(addr::HostPlayFrontendSound)(sound);
+}
+inline void SetLanguage(std::int32_t languageIndex) {
+    Routine<void(__thiscall*)(void*, std::int32_t, std::int32_t)>(addr::HostSetLanguage)(
+        Pointer<void>(addr::HostSettings), languageIndex, 1);
+}
+inline void DrawTitle(const wchar_t* text) {
+    Routine<void(__cdecl*)(const wchar_t*)>(addr::HostMenuDrawTitle)(text);
+}
+inline float FontHeight(std::int32_t font, float scale) {
+    return Routine<float(__cdecl*)(std::int32_t, float)>(addr::HostFontHeight)(font, scale);
+}
+inline float TextWidth(const char* text, float scale) {
+    return Routine<float(__cdecl*)(const char*, float, std::int32_t)>(addr::HostTextWidth)(text, scale, 1);
+}
+inline void SetTextColour(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
+    Routine<void(__cdecl*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t)>(addr::HostSetTextColour)(
+        red, green, blue, alpha);
+}
+inline void DefaultTextColour() {
+    Routine<void(__thiscall*)(void*)>(addr::HostMenuDefaultTextColour)(Pointer<void>(addr::HostCursor));
+}
+inline void DrawNarrowText(const char* text, float x, float y, float scaleX, float scaleY) {
+    Routine<void(__cdecl*)(const char*, float, float, float, float, float, std::int32_t)>(
+        addr::HostDrawNarrowText)(text, x, y, scaleX, scaleY, 0.0f, 1);
+}
+inline void DrawItem(const wchar_t* text, float x, float y, float scaleX, float scaleY,
+                     std::int32_t selected) {
+    Routine<void(__cdecl*)(const wchar_t*, float, float, float, float, std::int32_t)>(addr::HostMenuDrawItem)(
+        text, x, y, scaleX, scaleY, selected);
+}
+inline void TrackItem(const wchar_t* text, float x, float y, float scaleX, float scaleY) {
+    Routine<void(__cdecl*)(const wchar_t*, float, float, float, float)>(addr::HostMenuTrackItem)(
+        text, x, y, scaleX, scaleY);
+}
+inline void DrawButtonLabels(const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d) {
+    Routine<void(__cdecl*)(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*)>(
+        addr::HostMenuDrawButtonLabels)(a, b, c, d);
+}
+
+} // namespace menu
 
 } // namespace host

@@ -9,10 +9,8 @@ namespace voxa {
 
 namespace {
 
-constexpr host::Address kTextureNameOffset = 16;
-
 const char* TextureName(const host::HostTexture* texture) {
-    return reinterpret_cast<const char*>(texture) + kTextureNameOffset;
+    return reinterpret_cast<const char*>(texture) + host::addr::HostTextureNameOffset;
 }
 
 // An empty slot stays empty; a name the dictionary lacks keeps the slot's texture; with no

@@ -1,6 +1,6 @@
 #include "catalogue/language_index.h"
+#include "core/host.h"
 #include "fonts/language_switch.h"
-#include "menu/menu_host.h"
 #include "menu/menu_state.h"
 #include "text/language_names.h"
 
@@ -33,44 +33,44 @@ struct ArrowBox {
 };
 
 bool PointerOver(const Layout& layout, const ArrowBox& box) {
-    const double px = menu_host::CursorFloat(host::addr::CursorPointerXOffset);
-    const double py = menu_host::CursorFloat(host::addr::CursorPointerYOffset);
+    const double px = host::menu::CursorFloat(host::addr::CursorPointerXOffset);
+    const double py = host::menu::CursorFloat(host::addr::CursorPointerYOffset);
     return layout.x <= px && px < static_cast<double>(layout.x) + box.width && box.y <= py &&
            py < static_cast<double>(box.y) + box.height;
 }
 
 void ArrowColour(bool hot) {
     if (!hot)
-        menu_host::DefaultTextColour();
+        host::menu::DefaultTextColour();
     else if (host::At<std::int32_t>(host::addr::HostHighlightFlag) != 0)
-        menu_host::SetTextColour(255, 255, 255, 255);
+        host::menu::SetTextColour(255, 255, 255, 255);
     else
-        menu_host::SetTextColour(200, 200, 200, 255);
+        host::menu::SetTextColour(200, 200, 200, 255);
 }
 
 void DrawUpArrow(const Layout& layout) {
-    const float height = menu_host::FontHeight(kArrowFont, kArrowScale);
-    const float width = menu_host::TextWidth(kUpArrow, kArrowScale);
+    const float height = host::menu::FontHeight(kArrowFont, kArrowScale);
+    const float width = host::menu::TextWidth(kUpArrow, kArrowScale);
     const auto y = static_cast<float>(static_cast<double>(layout.y) - kUpArrowRise * height - kArrowNudge);
     if (PointerOver(layout, {y, width, height}))
         MenuPaging.UpArrowHot = true;
     ArrowColour(MenuPaging.UpArrowHot);
-    menu_host::DrawNarrowText(kUpArrow, layout.x, y, kArrowScale, kArrowScale);
+    host::menu::DrawNarrowText(kUpArrow, layout.x, y, kArrowScale, kArrowScale);
 }
 
 void DrawDownArrow(const Layout& layout) {
-    const float rowHeight = menu_host::FontHeight(kRowFont, layout.scaleY);
+    const float rowHeight = host::menu::FontHeight(kRowFont, layout.scaleY);
     const auto gap =
-        static_cast<float>(static_cast<double>(menu_host::LayoutFloat(host::addr::HostMenuArrowGap)) +
+        static_cast<float>(static_cast<double>(host::menu::LayoutFloat(host::addr::HostMenuArrowGap)) +
                            rowHeight - kArrowGapTrim);
-    const float height = menu_host::FontHeight(kArrowFont, kArrowScale);
-    const float width = menu_host::TextWidth(kDownArrow, kArrowScale);
+    const float height = host::menu::FontHeight(kArrowFont, kArrowScale);
+    const float width = host::menu::TextWidth(kDownArrow, kArrowScale);
     const auto y = static_cast<float>(kRowsAboveDownArrow * layout.rowSpacing + layout.y + gap -
                                       kDownArrowRise * height + kArrowNudge);
     if (PointerOver(layout, {y, width, height}))
         MenuPaging.DownArrowHot = true;
     ArrowColour(MenuPaging.DownArrowHot);
-    menu_host::DrawNarrowText(kDownArrow, layout.x, y, kArrowScale, kArrowScale);
+    host::menu::DrawNarrowText(kDownArrow, layout.x, y, kArrowScale, kArrowScale);
 }
 
 const wchar_t* RowName(std::int32_t row) {
@@ -84,12 +84,12 @@ const wchar_t* RowName(std::int32_t row) {
 } // namespace
 
 void __cdecl LanguageMenuDraw() {
-    menu_host::DrawTitle(host::HostTextTableGet(host::MainTextTable(), "LANGUA"));
-    const Layout layout{menu_host::LayoutFloat(host::addr::HostMenuX),
-                        menu_host::LayoutFloat(host::addr::HostMenuY),
-                        menu_host::LayoutFloat(host::addr::HostMenuRowScaleX),
-                        menu_host::LayoutFloat(host::addr::HostMenuRowScaleY),
-                        menu_host::LayoutFloat(host::addr::HostMenuRowSpacing)};
+    host::menu::DrawTitle(host::HostTextTableGet(host::MainTextTable(), "LANGUA"));
+    const Layout layout{host::menu::LayoutFloat(host::addr::HostMenuX),
+                        host::menu::LayoutFloat(host::addr::HostMenuY),
+                        host::menu::LayoutFloat(host::addr::HostMenuRowScaleX),
+                        host::menu::LayoutFloat(host::addr::HostMenuRowScaleY),
+                        host::menu::LayoutFloat(host::addr::HostMenuRowSpacing)};
     if (MenuPaging.CurrentPage > 0)
         DrawUpArrow(layout);
     if (MenuPaging.PageCount > 1 && MenuPaging.CurrentPage < MenuPaging.PageCount - 1)
@@ -102,13 +102,13 @@ void __cdecl LanguageMenuDraw() {
         // Each name in its own language's fonts.
         ApplyLanguage(row);
         const wchar_t* name = RowName(row);
-        menu_host::DrawItem(name, layout.x, y, layout.scaleX, layout.scaleY,
-                            menu_host::SelectedRow() == row ? 1 : 0);
-        menu_host::TrackItem(name, layout.x, y, layout.scaleX, layout.scaleY);
+        host::menu::DrawItem(name, layout.x, y, layout.scaleX, layout.scaleY,
+                             host::menu::SelectedRow() == row ? 1 : 0);
+        host::menu::TrackItem(name, layout.x, y, layout.scaleX, layout.scaleY);
         y = y + layout.rowSpacing;
     }
     ApplyCurrentLanguage();
-    menu_host::DrawButtonLabels(L"", L"", host::HostTextTableGet(host::MainTextTable(), "IBACK"), L"");
+    host::menu::DrawButtonLabels(L"", L"", host::HostTextTableGet(host::MainTextTable(), "IBACK"), L"");
 }
 
 } // namespace voxa

@@ -1,5 +1,5 @@
 #include "catalogue/language_index.h"
-#include "menu/menu_host.h"
+#include "core/host.h"
 #include "menu/menu_state.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ PageRows RowsOfCurrentPage() {
 
 // A hot arrow turns the page only while the host lets the pointer act; it is spent either way.
 void TurnPageByArrows() {
-    const bool arrowsEnabled = menu_host::CursorInt(host::addr::CursorArrowsEnabledOffset) != 0;
+    const bool arrowsEnabled = host::menu::CursorInt(host::addr::CursorArrowsEnabledOffset) != 0;
     if (MenuPaging.DownArrowHot) {
         if (arrowsEnabled && ++MenuPaging.CurrentPage >= MenuPaging.PageCount)
             MenuPaging.CurrentPage = MenuPaging.PageCount - 1;
@@ -40,7 +40,7 @@ void TurnPageByArrows() {
 
 // A selection off the page shown comes back onto it at the edge it is entered from.
 void MoveSelectionUp() {
-    std::int32_t& selected = menu_host::SelectedRow();
+    std::int32_t& selected = host::menu::SelectedRow();
     const PageRows rows = RowsOfCurrentPage();
     if (selected < rows.first || selected > rows.last)
         selected = rows.last + 1;
@@ -50,7 +50,7 @@ void MoveSelectionUp() {
 }
 
 void MoveSelectionDown() {
-    std::int32_t& selected = menu_host::SelectedRow();
+    std::int32_t& selected = host::menu::SelectedRow();
     const PageRows rows = RowsOfCurrentPage();
     if (selected < rows.first || selected > rows.last)
         selected = rows.first - 1;
@@ -62,36 +62,36 @@ void MoveSelectionDown() {
 } // namespace
 
 std::int32_t __cdecl LanguageMenuBegin() {
-    MenuPaging.RecordedMenuMarker = menu_host::MenuMarker();
+    MenuPaging.RecordedMenuMarker = host::menu::MenuMarker();
     MenuPaging.PageCount =
         static_cast<std::int32_t>(std::ceil(static_cast<double>(MenuRowCount()) / kRowsPerPage));
     return MenuPaging.PageCount;
 }
 
 std::int32_t __cdecl LanguageMenuCheckReset() {
-    if (MenuPaging.RecordedMenuMarker != menu_host::MenuMarker()) {
+    if (MenuPaging.RecordedMenuMarker != host::menu::MenuMarker()) {
         MenuPaging.CurrentPage = 0;
-        menu_host::SelectedRow() = 0;
+        host::menu::SelectedRow() = 0;
     }
     return MenuPaging.RecordedMenuMarker;
 }
 
 bool __cdecl LanguageMenuInput() {
     TurnPageByArrows();
-    if (menu_host::MenuUpPressed())
+    if (host::menu::MenuUpPressed())
         MoveSelectionUp();
-    if (menu_host::MenuDownPressed())
+    if (host::menu::MenuDownPressed())
         MoveSelectionDown();
-    if (menu_host::MenuCursorOverItem())
-        menu_host::SelectedRow() = MenuPaging.CurrentPage * kRowsPerPage + menu_host::MenuItemUnderCursor();
-    if (menu_host::MenuAuxInput() || menu_host::CursorInt(host::addr::CursorAuxSoundOffset) != 0)
-        menu_host::PlayFrontendSound(kMenuSound);
-    if (menu_host::MenuAcceptPressed()) {
-        const std::int32_t selected = menu_host::SelectedRow();
+    if (host::menu::MenuCursorOverItem())
+        host::menu::SelectedRow() = MenuPaging.CurrentPage * kRowsPerPage + host::menu::MenuItemUnderCursor();
+    if (host::menu::MenuAuxInput() || host::menu::CursorInt(host::addr::CursorAuxSoundOffset) != 0)
+        host::menu::PlayFrontendSound(kMenuSound);
+    if (host::menu::MenuAcceptPressed()) {
+        const std::int32_t selected = host::menu::SelectedRow();
         if (selected >= 0 && selected < MenuRowCount()) {
-            menu_host::SetLanguage(MenuRowToLanguage(selected));
-            menu_host::PlayFrontendSound(
-                menu_host::MenuContext() == kMenuContextWithMenuSound ? kMenuSound : kChosenSound);
+            host::menu::SetLanguage(MenuRowToLanguage(selected));
+            host::menu::PlayFrontendSound(
+                host::menu::MenuContext() == kMenuContextWithMenuSound ? kMenuSound : kChosenSound);
         }
     }
     return true;

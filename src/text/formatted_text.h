@@ -1,14 +1,16 @@
 #pragma once
 // Formatted text for the host's drawing sites, and the numbered scene label.
 
+#include "core/host.h"
+
 #include <cstdint>
 
 namespace voxa {
 
-// How much of HostPrintBuffer a formatted text may take, terminator included: all of it, as
-// the host's next datum lies 0x558 bytes on. Whatever the host would show fits whole; only a
-// longer result is cut, rather than written past the buffer.
-constexpr int kPrintBufferUnits = 0x558 / 2;
+// How much of HostPrintBuffer a formatted text may take, terminator included: all of it.
+// Whatever the host would show fits whole; only a longer result is cut, rather than written
+// past the buffer.
+constexpr int kPrintBufferUnits = host::addr::HostPrintBufferSize / 2;
 constexpr int kSceneLabelUnits = 512;
 
 extern wchar_t SceneLabelBuffer[kSceneLabelUnits];

@@ -17,11 +17,11 @@ namespace {
 
 // Room for the host's text table object, readied the way the host readies an empty one.
 struct TemporaryTextTable {
-    alignas(4) unsigned char storage[20];
+    alignas(4) unsigned char storage[host::addr::HostTextTableSize];
 
     TemporaryTextTable() {
-        std::memset(storage, 0, 16);
-        storage[16] = 0x65;
+        std::memset(storage, 0, sizeof storage);
+        storage[host::addr::HostTextTableField16] = host::addr::HostTextTableField16WhenEmpty;
     }
     host::HostTextTable* table() { return reinterpret_cast<host::HostTextTable*>(storage); }
 };
