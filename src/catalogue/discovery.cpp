@@ -200,7 +200,8 @@ FolderOutcome WhyNoLangIni(const char* languagesPath, FolderAccount& folder) {
 
 // The folder is accounted for before it is read, so that memory running out on the way
 // leaves an account that matches the catalogue.
-void AddLanguageFromFolder(const char* languagesPath, FolderAccount& folder) {
+void AddLanguageFromFolder(const char* languagesPath, LanguageCatalogueArray& catalogue,
+                           FolderAccount& folder) {
     char iniPath[kPathBufferLength];
     // A lang.ini path too long for its buffer skips this folder only.
     if (!FormatPath(iniPath, "%s%s\\lang.ini", languagesPath, folder.name.c_str())) {
@@ -213,10 +214,9 @@ void AddLanguageFromFolder(const char* languagesPath, FolderAccount& folder) {
     else if ((GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_DIRECTORY) != 0)
         folder.outcome = FolderOutcome::LangIniFolder;
     else {
-        LanguageCatalogue.PushBack(ReadLangIni(iniPath, &folder.cutKeys));
+        catalogue.PushBack(ReadLangIni(iniPath, &folder.cutKeys));
         folder.outcome = FolderOutcome::Added;
-        folder.languageIndex =
-            kBuiltInLanguageCount + static_cast<std::int32_t>(LanguageCatalogue.size() - 1);
+        folder.languageIndex = kBuiltInLanguageCount + static_cast<std::int32_t>(catalogue.size() - 1);
     }
 }
 
@@ -239,7 +239,7 @@ bool NameOf(const WIN32_FIND_DATAW& entry, FolderAccount& folder) {
     return false;
 }
 
-void ListLanguages(const char* languagesPath, DiscoveryAccount& account) {
+void ListLanguages(const char* languagesPath, LanguageCatalogueArray& catalogue, DiscoveryAccount& account) {
     account.languagesPath = languagesPath;
     char pattern[kPathBufferLength];
     if (!FormatPath(pattern, "%s*.*", languagesPath)) {
@@ -276,7 +276,7 @@ void ListLanguages(const char* languagesPath, DiscoveryAccount& account) {
         } else if (entry.cFileName[0] == L'.')
             folder.outcome = FolderOutcome::Hidden;
         else
-            AddLanguageFromFolder(languagesPath, folder);
+            AddLanguageFromFolder(languagesPath, catalogue, folder);
     } while (search.Next(entry));
 }
 
@@ -288,9 +288,10 @@ const char* LanguagesWord(std::size_t count) {
 
 DiscoveryAccount Discovery;
 
-void DiscoverLanguagesIn(const char* languagesPath, DiscoveryAccount& account) noexcept {
+void DiscoverLanguagesIn(const char* languagesPath, LanguageCatalogueArray& catalogue,
+                         DiscoveryAccount& account) noexcept {
     try {
-        ListLanguages(languagesPath, account);
+        ListLanguages(languagesPath, catalogue, account);
     } catch (...) {
         // bad_alloc, or length_error from a catalogue at its limit: what was found stays.
         account.memoryRanOut = true;
@@ -305,10 +306,10 @@ void DiscoverLanguages() noexcept {
                                 : ListingOutcome::PluginPathTooLong;
         return;
     }
-    DiscoverLanguagesIn(languagesPath, Discovery);
+    DiscoverLanguagesIn(languagesPath, LanguageCatalogue, Discovery);
 }
 
-void LogDiscovery(const DiscoveryAccount& account) noexcept {
+void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) noexcept {
     if (account.listing == ListingOutcome::PluginPathTooLong) {
         LogLine("the plug-in's folder path is too long to hold VOXA\\: no extra languages");
         return;
@@ -339,11 +340,15 @@ void LogDiscovery(const DiscoveryAccount& account) noexcept {
                         kLangIniTextKeys[key], static_cast<unsigned>(kPathBufferLength - 1));
         if (folder.shownName.empty())
             LogLine("language %d: NameKey \"%s\", folder %s", static_cast<int>(folder.languageIndex),
-                    CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name);
+                    catalogue[static_cast<std::size_t>(folder.languageIndex - kBuiltInLanguageCount)]
+                        .NameKey.c_str(),
+                    name);
         else
             LogLine("language %d: NameKey \"%s\", folder %s (read through its short name %s)",
                     static_cast<int>(folder.languageIndex),
-                    CatalogueEntryForIndex(folder.languageIndex)->NameKey.c_str(), name, folder.name.c_str());
+                    catalogue[static_cast<std::size_t>(folder.languageIndex - kBuiltInLanguageCount)]
+                        .NameKey.c_str(),
+                    name, folder.name.c_str());
         ++added;
     }
     if (account.langIniInVoxa)

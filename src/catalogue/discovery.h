@@ -3,6 +3,7 @@
 // lang.ini is one language. Discovery keeps an account of what it did, folder by folder,
 // which the log, the checker and the tests read instead of looking again.
 
+#include "catalogue/catalogue.h"
 #include "catalogue/folder_outcomes.h"
 
 #include <cstddef>
@@ -50,16 +51,18 @@ constexpr char kLangIniInVoxaReason[] =
 // What start-up's discovery did; part of the plug-in's state.
 extern DiscoveryAccount Discovery;
 
-// Appends the languages of languagesPath (ending in a backslash) to the catalogue, in listing
+// Appends the languages of languagesPath (ending in a backslash) to catalogue, in listing
 // order, and says what it did in account. Running out of memory ends the walk: what was
-// found until then stays, and the account says so.
-void DiscoverLanguagesIn(const char* languagesPath, DiscoveryAccount& account) noexcept;
+// found until then stays, and the account says so. Start-up fills the plug-in's own
+// catalogue; the checker fills one of its own.
+void DiscoverLanguagesIn(const char* languagesPath, LanguageCatalogueArray& catalogue,
+                         DiscoveryAccount& account) noexcept;
 
 // Start-up's discovery: the VOXA folder beside the plug-in file, accounted for in Discovery.
 void DiscoverLanguages() noexcept;
 
 // The account in plain lines for the start-up log.
-void LogDiscovery(const DiscoveryAccount& account) noexcept;
+void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) noexcept;
 
 // Writes the plug-in file's own path into buffer; false, with an empty text, when it does not
 // fit.

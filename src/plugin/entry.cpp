@@ -46,7 +46,7 @@ BOOL PluginEntry(HINSTANCE, DWORD reason, LPVOID) {
     LogLine("voxa %s", VOXA_VERSION);
     // Out of memory while reading the folders, the languages found so far still serve.
     DiscoverLanguages();
-    LogDiscovery(Discovery);
+    LogDiscovery(Discovery, LanguageCatalogue);
     InstallPatches();
     LogOtherPlugins();
     // The log beside the plug-in also where its folder has no narrow name at all.

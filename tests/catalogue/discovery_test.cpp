@@ -33,7 +33,7 @@ class DiscoveryTest : public ::testing::Test {
     // What discovery does once it has the VOXA path.
     void Discover(const std::string& folderPath) {
         account = {};
-        voxa::DiscoverLanguagesIn(folderPath.c_str(), account);
+        voxa::DiscoverLanguagesIn(folderPath.c_str(), voxa::LanguageCatalogue, account);
     }
     std::vector<std::string> Accounted() const {
         std::vector<std::string> names;
@@ -175,7 +175,7 @@ TEST_F(DiscoveryTest, ASearchPatternThatWouldNotFitFindsNothing) {
     EXPECT_EQ(account.listing, voxa::ListingOutcome::PatternTooLong);
     // The log names the longest path that can still be searched.
     voxa::ResetStartupLog();
-    voxa::LogDiscovery(account);
+    voxa::LogDiscovery(account, voxa::LanguageCatalogue);
     std::string log;
     const bool read = sim::WriteKeptLog(temp, log);
     voxa::ResetStartupLog();

@@ -615,11 +615,10 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
         EXPECT_EQ(report.warnings[0].Fix().rfind(fix, 0), 0u) << output;
 
         voxa::DiscoveryAccount account;
-        voxa::LanguageCatalogue.Clear();
-        voxa::DiscoverLanguagesIn(root.c_str(), account);
+        voxa::LanguageCatalogueArray catalogue;
+        voxa::DiscoverLanguagesIn(root.c_str(), catalogue, account);
         voxa::ResetStartupLog();
-        voxa::LogDiscovery(account);
-        voxa::LanguageCatalogue.Clear();
+        voxa::LogDiscovery(account, catalogue);
         std::string log;
         const bool read = sim::WriteKeptLog(temp, log);
         voxa::ResetStartupLog();

@@ -173,7 +173,8 @@ void WarnAboutListing(Report& report, const voxa::DiscoveryAccount& account) {
 
 // The starting language and the menu: what one language's settings do to another's. A NameKey
 // the file never gave (absent, or lost to another mistake) is no second row of a name meant.
-void WarnAcrossLanguages(Report& report, const std::vector<bool>& nameKeyGiven) {
+void WarnAcrossLanguages(Report& report, const voxa::LanguageCatalogueArray& catalogue,
+                         const std::vector<bool>& nameKeyGiven) {
     // The default language: the first record for the system's language, or for any (0), wins.
     std::map<std::int32_t, std::string> firstWithId;
     std::map<std::string, std::string> firstWithName;
@@ -181,7 +182,8 @@ void WarnAcrossLanguages(Report& report, const std::vector<bool>& nameKeyGiven) 
     std::string anyFolder;
     for (std::size_t i = 0; i < report.languages.size(); ++i) {
         LanguageReport& language = report.languages[i];
-        const voxa::LanguageRecord& record = *voxa::CatalogueEntryForIndex(language.index);
+        const voxa::LanguageRecord& record =
+            catalogue[static_cast<std::size_t>(language.index - voxa::kBuiltInLanguageCount)];
         if (nameKeyGiven[i]) {
             const auto [named, firstName] = firstWithName.emplace(record.NameKey, language.folder);
             if (!firstName)
@@ -237,9 +239,10 @@ int Report::Failing() const {
 
 Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
     Report report;
-    voxa::LanguageCatalogue.Clear();
+    // The checker's own catalogue: the plug-in's state is the plug-in's alone.
+    voxa::LanguageCatalogueArray catalogue;
     voxa::DiscoveryAccount account;
-    voxa::DiscoverLanguagesIn(voxaFolder.c_str(), account);
+    voxa::DiscoverLanguagesIn(voxaFolder.c_str(), catalogue, account);
     WarnAboutListing(report, account);
     if (account.langIniInVoxa)
         Warn(report.warnings, Rule::LangIniInVoxa, voxa::kLangIniInVoxaReason);
@@ -269,11 +272,12 @@ Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
         const WindowsReading windows = HowWindowsReads(FileBytes(ini));
         const int nameLine = windows.LineOf("NameKey");
         nameKeyGiven.push_back(nameLine != 0 && !windows.readsNoKey);
-        CheckLanguage(language, *voxa::CatalogueEntryForIndex(folder.languageIndex), ini, options, windows);
+        CheckLanguage(language,
+                      catalogue[static_cast<std::size_t>(folder.languageIndex - voxa::kBuiltInLanguageCount)],
+                      ini, options, windows);
         report.languages.push_back(language);
     }
-    WarnAcrossLanguages(report, nameKeyGiven);
-    voxa::LanguageCatalogue.Clear();
+    WarnAcrossLanguages(report, catalogue, nameKeyGiven);
     return report;
 }
 
