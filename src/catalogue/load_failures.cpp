@@ -33,6 +33,10 @@ void LogTextNotLoaded(const char* path) noexcept {
     LogLine("the game could not load the text file %s", path);
 }
 
+std::size_t TextNotLoadedCount() noexcept {
+    return textNamed.size();
+}
+
 void ForgetTextNotLoaded() noexcept {
     std::vector<std::string>().swap(textNamed);
 }

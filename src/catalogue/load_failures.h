@@ -4,6 +4,8 @@
 
 #include "catalogue/language_record.h"
 
+#include <cstddef>
+
 namespace voxa {
 
 // One line for a file of the language's start-up resources (font data, texture dictionary,
@@ -16,5 +18,7 @@ void LogTextNotLoaded(const char* path) noexcept;
 
 // Forgets the text files already named.
 void ForgetTextNotLoaded() noexcept;
+// How many text files were named.
+std::size_t TextNotLoadedCount() noexcept;
 
 } // namespace voxa

@@ -141,6 +141,10 @@ void ContinueLog(const char* path) noexcept {
     written = true;
 }
 
+bool StartupLogIsFresh() noexcept {
+    return keptLines.empty() && !written && logPath[0] == L'\0';
+}
+
 void ResetStartupLog() noexcept {
     std::string().swap(keptLines);
     written = false;

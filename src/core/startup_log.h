@@ -20,5 +20,7 @@ void ContinueLog(const char* path) noexcept;
 
 // Back to keeping lines, with none kept and no log file: as before start-up.
 void ResetStartupLog() noexcept;
+// Whether it is so.
+bool StartupLogIsFresh() noexcept;
 
 } // namespace voxa

@@ -11,15 +11,47 @@
 
 namespace voxa {
 
+namespace {
+
+// In this order: the font data copies are dropped while the catalogue still holds the records
+// that point at them.
+constexpr StatePiece kPieces[] = {
+    {"defaultFontData", [] { ForgetFontData(); }, [] { return defaultFontData == nullptr; }},
+    {"LanguageCatalogue", [] { LanguageCatalogue.Clear(); }, [] { return LanguageCatalogue.size() == 0; }},
+    {"Discovery", [] { Discovery = {}; },
+     [] { return Discovery.languagesPath.empty() && Discovery.folders.empty() && !Discovery.langIniInVoxa; }},
+    {"startingLanguageLogged", [] { startingLanguageLogged = false; },
+     [] { return !startingLanguageLogged; }},
+    {"BuiltInLanguageNames", [] { ResetLanguageNames(); },
+     [] {
+         for (const auto& name : BuiltInLanguageNames)
+             if (name[0] != L'\0')
+                 return false;
+         return true;
+     }},
+    {"MenuPaging", [] { ResetMenuState(); },
+     [] {
+         const MenuPagingState fresh;
+         return MenuPaging.PageCount == fresh.PageCount && MenuPaging.CurrentPage == fresh.CurrentPage &&
+                MenuPaging.RecordedMenuMarker == fresh.RecordedMenuMarker && !MenuPaging.UpArrowHot &&
+                !MenuPaging.DownArrowHot;
+     }},
+    {"keptLines written logPath", [] { ResetStartupLog(); }, [] { return StartupLogIsFresh(); }},
+    {"textNamed", [] { ForgetTextNotLoaded(); }, [] { return TextNotLoadedCount() == 0; }},
+    // Written whole before every use, and built from constants at start-up: nothing to put back.
+    {"SceneLabelBuffer kPatchTable", nullptr, [] { return true; }},
+};
+
+} // namespace
+
+std::span<const StatePiece> PluginState() {
+    return kPieces;
+}
+
 void ResetPluginState() noexcept {
-    ForgetFontData();
-    LanguageCatalogue.Clear();
-    Discovery = {};
-    startingLanguageLogged = false;
-    ResetLanguageNames();
-    ResetMenuState();
-    ResetStartupLog();
-    ForgetTextNotLoaded();
+    for (const StatePiece& piece : kPieces)
+        if (piece.reset != nullptr)
+            piece.reset();
 }
 
 } // namespace voxa

@@ -1,6 +1,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/discovery.h"
 #include "catalogue/language_index.h"
+#include "catalogue/load_failures.h"
+#include "catalogue/load_failures.h"
 #include "core/startup_log.h"
 #include "fonts/font_data.h"
 #include "menu/menu_state.h"
@@ -69,17 +71,8 @@ TEST(PluginEntry, ProcessAttachPatchesEveryRowEvenWithNoLanguages) {
 
 // Every piece of the plug-in's state as before start-up, the log keeping its lines again.
 void ExpectFreshState() {
-    EXPECT_EQ(voxa::LanguageCatalogue.size(), 0u);
-    EXPECT_TRUE(voxa::Discovery.languagesPath.empty());
-    EXPECT_TRUE(voxa::Discovery.folders.empty());
-    EXPECT_EQ(voxa::defaultFontData, nullptr);
-    EXPECT_FALSE(voxa::startingLanguageLogged);
-    EXPECT_EQ(voxa::MenuPaging.PageCount, 0);
-    EXPECT_EQ(voxa::MenuPaging.CurrentPage, 0);
-    EXPECT_EQ(voxa::MenuPaging.RecordedMenuMarker, -1);
-    EXPECT_FALSE(voxa::MenuPaging.UpArrowHot || voxa::MenuPaging.DownArrowHot);
-    for (const auto& name : voxa::BuiltInLanguageNames)
-        EXPECT_EQ(name[0], L'\0');
+    for (const voxa::StatePiece& piece : voxa::PluginState())
+        EXPECT_TRUE(piece.isFresh()) << piece.globals;
     // A line now is kept for the next log, not appended to the last one.
     sim::TempFolder temp;
     voxa::LogLine("fresh");
@@ -99,7 +92,14 @@ TEST(PluginState, OneResetPutsBackEverythingAStartUpLeft) {
     voxa::MenuPaging.UpArrowHot = true;
     voxa::MenuPaging.CurrentPage = 1;
     voxa::BuiltInLanguageNames[0][0] = L'E';
-    EXPECT_FALSE(voxa::Discovery.languagesPath.empty());
+    voxa::LogTextNotLoaded("gone.gxt");
+    voxa::defaultFontData = new voxa::FontDataCopy; // as the host's own font load leaves it
+    // Each piece that can hold anything does now, so a reset that missed one is seen.
+    for (const voxa::StatePiece& piece : voxa::PluginState()) {
+        if (piece.reset != nullptr) {
+            EXPECT_FALSE(piece.isFresh()) << piece.globals;
+        }
+    }
     sim::ResetPlugin();
     ExpectFreshState();
 }
