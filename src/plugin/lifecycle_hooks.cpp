@@ -1,4 +1,4 @@
-#include "fonts/lifecycle_hooks.h"
+#include "plugin/lifecycle_hooks.h"
 
 #include "core/host.h"
 #include "fonts/font_data.h"
