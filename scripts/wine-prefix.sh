@@ -32,14 +32,21 @@ wine_prefix_ready() {
     [ -z "$(wine_prefix_missing_files "$1")" ]
 }
 
-# Prints "pid command line" for each process of the prefix $1 whose command line matches the
-# extended regular expression $2 (case ignored). A process belongs to a prefix by its
-# WINEPREFIX, which Wine passes on to every process it starts.
-wine_prefix_processes() {
-  local environ pid cmdline
+# Prints the process id of each process of the prefix $1, a line each. A process belongs to a
+# prefix by its WINEPREFIX, which Wine passes on to every process it starts.
+wine_prefix_pids() {
+  local environ pid
   for environ in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${environ#/proc/}
-    pid=${pid%/environ}
+    echo "${pid%/environ}"
+  done
+}
+
+# Prints "pid command line" for each process of the prefix $1 whose command line matches the
+# extended regular expression $2 (case ignored).
+wine_prefix_processes() {
+  local pid cmdline
+  for pid in $(wine_prefix_pids "$1"); do
     cmdline=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
     grep -qiE -- "$2" <<<"$cmdline" && echo "$pid $cmdline"
   done
@@ -49,10 +56,8 @@ wine_prefix_processes() {
 # The processor time (in clock ticks) used so far by the processes of the prefix $1 that are
 # running now.
 wine_prefix_cpu_ticks() {
-  local environ pid fields total=0
-  for environ in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
+  local pid fields total=0
+  for pid in $(wine_prefix_pids "$1"); do
     # The fields after the command's name, which may hold blanks: utime and stime are the
     # 12th and 13th of them.
     fields=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
@@ -98,12 +103,18 @@ WINE_SETUP_LIMIT=${WINE_SETUP_LIMIT:-2400}
 # A set-up at work uses the processor all the time, even under the emulator.
 WINE_IDLE_LIMIT=${WINE_IDLE_LIMIT:-360}
 
+# Waits for Wine's set-up or boot in the prefix (the processes $1, by default the set-up's) to
+# end, as long as it may take and while it does any work.
+wine_prefix_wait_for_setup() {
+  wine_prefix_wait_for "$WINEPREFIX" "${1:-$WINE_SETUP_PROCESSES}" "$WINE_SETUP_LIMIT" "$WINE_IDLE_LIMIT"
+}
+
 # The first Wine process of a server boots the prefix (its services, run-once entries), and
 # waits for that at most 2 minutes before going on. Booting first, and waiting for the boot to
 # end, keeps every test out of that race: a slow boot costs time, never a test.
 wine_boot() {
   wineboot >/dev/null 2>&1 </dev/null || true
-  wine_prefix_wait_for "$WINEPREFIX" 'wineboot\.exe' "$WINE_SETUP_LIMIT" "$WINE_IDLE_LIMIT" ||
+  wine_prefix_wait_for_setup 'wineboot\.exe' ||
     echo "wine: the prefix's boot has not ended; the tests start anyway" >&2
 }
 
@@ -116,8 +127,11 @@ WINE_TRIMMED_SERVICES=(Eventlog MountMgr NDIS nsiproxy PlugPlay)
 # newer Wine may write these entries another way) and says which did not. Services that
 # start on demand are left alone: a test that needs one still gets it.
 wine_prefix_trim() {
-  local reg="$1/system.reg" service start
-  sed -i -e '/^\[System\\\\CurrentControlSet\\\\Services\\\\\(Eventlog\|MountMgr\|NDIS\|nsiproxy\|PlugPlay\)\]/,/^$/ s/^"Start"=dword:0000000[0-2]/"Start"=dword:00000004/' \
+  local reg="$1/system.reg" service start names
+  # The list as one sed alternation: Eventlog\|MountMgr\|...
+  names=$(printf '%s\\|' "${WINE_TRIMMED_SERVICES[@]}")
+  names=${names%\\|}
+  sed -i -e "/^\\[System\\\\\\\\CurrentControlSet\\\\\\\\Services\\\\\\\\\\($names\\)\\]/,/^\$/ s/^\"Start\"=dword:0000000[0-2]/\"Start\"=dword:00000004/" \
     -e '/^"winemenubuilder"=/d' "$reg"
   for service in "${WINE_TRIMMED_SERVICES[@]}"; do
     start=$(SERVICE="$service" awk '
@@ -152,7 +166,7 @@ wine_prefix_make() {
   wineboot --init >/dev/null 2>&1 </dev/null || status=$?
   # 53: Wine stopped waiting for the set-up, which goes on by itself.
   [ "$status" -eq 0 ] || echo "wine: wineboot --init ended with status $status; waiting for the set-up it started"
-  wine_prefix_wait_for "$WINEPREFIX" "$WINE_SETUP_PROCESSES" "$WINE_SETUP_LIMIT" "$WINE_IDLE_LIMIT" || return 1
+  wine_prefix_wait_for_setup || return 1
   # Stopping the server saves the registry now. (Waiting for it to stop by itself can take
   # forever under an emulator, where Wine's desktop process stays.)
   wine_stop_server || return 1
@@ -169,7 +183,7 @@ wine_prefix_make() {
     echo "wine: a program does not run in the new prefix (it printed \"$said\")" >&2
     return 1
   fi
-  wine_prefix_wait_for "$WINEPREFIX" "$WINE_SETUP_PROCESSES" "$WINE_SETUP_LIMIT" "$WINE_IDLE_LIMIT" || return 1
+  wine_prefix_wait_for_setup || return 1
   wine_stop_server || return 1
   wine_prefix_mark_text >"$WINEPREFIX/.voxa-ready"
 }
