@@ -16,6 +16,9 @@
 namespace e2e {
 namespace {
 
+// This file's suite, on the shared fixture.
+class PatchWritingTest : public PluginTest {};
+
 namespace s = host::site;
 using sim::ProtectionCall;
 using sim::protectionCalls;
@@ -132,7 +135,7 @@ bool SpanChanged(const Row& row, Address site, Address size, const std::vector<s
     return true;
 }
 
-TEST_F(PluginTest, RowsAreWrittenInTableOrderAsProtectedSpans) {
+TEST_F(PatchWritingTest, RowsAreWrittenInTableOrderAsProtectedSpans) {
     HostCodeReadOnly readOnly;
     {
         ProtectionRecorder recorder;
@@ -168,7 +171,7 @@ TEST_F(PluginTest, RowsAreWrittenInTableOrderAsProtectedSpans) {
 
 // A page that cannot be made writable, as Windows refuses it: the first row with a span on it
 // fails, and every byte written before goes back, span by span where it changed.
-TEST_F(PluginTest, ARowThatCannotBeWrittenLeavesTheGameAsItWas) {
+TEST_F(PatchWritingTest, ARowThatCannotBeWrittenLeavesTheGameAsItWas) {
     for (const Address page : {Address{0x608000}, Address{0x493000}}) {
         SetUp();
         const auto touches = [&](Address site, Address size) {
@@ -229,7 +232,7 @@ TEST_F(PluginTest, ARowThatCannotBeWrittenLeavesTheGameAsItWas) {
     }
 }
 
-TEST_F(PluginTest, AHostOfAnotherBuildIsLeftUntouched) {
+TEST_F(PatchWritingTest, AHostOfAnotherBuildIsLeftUntouched) {
     const Address checked[] = {s::GameTextLoadCall, s::LevelTextLoadCall, s::FindTextureCallA,
                                s::FindTextureCallB, s::FindTextureCallC,  s::FindTextureCallD,
                                s::FontDataLoadCall, s::StartupInitCall,   s::ShutdownCall};
@@ -289,7 +292,7 @@ TEST_F(PluginTest, AHostOfAnotherBuildIsLeftUntouched) {
     }
 }
 
-TEST_F(PluginTest, MemoryRunningOutAtAnyAllocationOfStartUpStillPatchesTheGame) {
+TEST_F(PatchWritingTest, MemoryRunningOutAtAnyAllocationOfStartUpStillPatchesTheGame) {
     MallocHook hook;
     if (!hook.Hooked())
         GTEST_SKIP() << "msvcrt's malloc does not begin with instructions this test can move";

@@ -13,10 +13,13 @@
 namespace e2e {
 namespace {
 
+// This file's suite, on the shared fixture.
+class PluginLoadTest : public PluginTest {};
+
 using namespace host::addr;
 namespace s = host::site;
 
-TEST_F(PluginTest, EveryRowIsWrittenAndReachesThePlugin) {
+TEST_F(PluginLoadTest, EveryRowIsWrittenAndReachesThePlugin) {
     Load();
     ExpectEveryRow();
 }
@@ -150,7 +153,7 @@ TEST(HostInterface, AddressesAreTheBuildsOwn) {
         EXPECT_EQ(interfaceSites[row], ExpectedRows()[row].site) << "row " << row + 1;
 }
 
-TEST_F(PluginTest, LoadedAwayFromItsPreferredBaseEveryRowStillLandsOnItsRoutine) {
+TEST_F(PluginLoadTest, LoadedAwayFromItsPreferredBaseEveryRowStillLandsOnItsRoutine) {
     Load();
     std::map<std::string, Address> offsets;
     for (const auto& [routine, addresses] : Targets())
@@ -173,7 +176,7 @@ TEST_F(PluginTest, LoadedAwayFromItsPreferredBaseEveryRowStillLandsOnItsRoutine)
     EXPECT_EQ(sim::Host().log.back(), "HostShutdown");
 }
 
-TEST_F(PluginTest, TheHostsLifeFromStartUpToShutdown) {
+TEST_F(PluginLoadTest, TheHostsLifeFromStartUpToShutdown) {
     Load();
     sim::FakeHost& host = sim::Host();
     const int polski = IndexOf("Polski");

@@ -10,9 +10,12 @@
 namespace e2e {
 namespace {
 
+// This file's suite, on the shared fixture.
+class SecondCopyTest : public PluginTest {};
+
 // A download saved twice: the copy loaded second finds the first one's rows in the game, changes
 // nothing, and adds one line to the serving copy's log instead of replacing it.
-TEST_F(PluginTest, ASecondCopyStandsAsideAndKeepsTheServingCopysLog) {
+TEST_F(SecondCopyTest, ASecondCopyStandsAsideAndKeepsTheServingCopysLog) {
     Load();
     const std::string served = Log();
     const std::string second = game + "voxa (1).asi";

@@ -16,7 +16,10 @@
 namespace e2e {
 namespace {
 
-TEST_F(PluginTest, TheLogSaysWhatStartUpFoundAndDid) {
+// This file's suite, on the shared fixture.
+class StartupLogTest : public PluginTest {};
+
+TEST_F(StartupLogTest, TheLogSaysWhatStartUpFoundAndDid) {
     // The last start's log, longer than this start's: none of it may stay behind.
     temp.WriteFile("game\\voxa.log", std::string(4000, '-') + "the last run's log\r\n");
     temp.MakeFolder("game\\VOXA\\.hidden");
@@ -63,7 +66,7 @@ TEST_F(PluginTest, TheLogSaysWhatStartUpFoundAndDid) {
     EXPECT_EQ(debuggerText, plain);
 }
 
-TEST_F(PluginTest, ValuesAreCalledCutOnlyPast259Characters) {
+TEST_F(StartupLogTest, ValuesAreCalledCutOnlyPast259Characters) {
     WriteLanguage("Cestina",
                   "NameKey=" + std::string(300, 'n') + "\r\nGameGXTName=" + std::string(300, 'g') + "\r\n");
     WriteLanguage("Polski", "NameKey=POLSKI\r\nLevelGXTPostfix=" + std::string(259, 'p') + "\r\n");
@@ -122,7 +125,7 @@ class WindowsFileRules {
     sim::RoutineReplaced replaced_;
 };
 
-TEST_F(PluginTest, AnEarlierLogIsNeverTakenForThisStarts) {
+TEST_F(StartupLogTest, AnEarlierLogIsNeverTakenForThisStarts) {
     const std::string path = game + "voxa.log";
     const std::string notRemoved =
         "voxa: " + path + " could not be written or removed: the log there is from an earlier start\n";
@@ -179,7 +182,7 @@ TEST_F(PluginTest, AnEarlierLogIsNeverTakenForThisStarts) {
     ExpectEveryRow();
 }
 
-TEST_F(PluginTest, AFolderWhereNoFileCanBeWrittenGetsNoLogAndChangesNothingElse) {
+TEST_F(StartupLogTest, AFolderWhereNoFileCanBeWrittenGetsNoLogAndChangesNothingElse) {
     // Where the log cannot be created, start-up goes on as ever. On Windows that is a folder
     // the player may not write to (a game under Program Files is not one: Windows moves its
     // writes to the player's VirtualStore folder, which Wine does not do). Wine ignores the
@@ -195,7 +198,7 @@ TEST_F(PluginTest, AFolderWhereNoFileCanBeWrittenGetsNoLogAndChangesNothingElse)
 
 // From the plugins folder, the game folder is the one above it: the other plug-ins are looked
 // for there and in its scripts, and voxa is not its own other plug-in.
-TEST_F(PluginTest, FromPluginsTheOtherPluginsAreLookedForFromTheGameFolder) {
+TEST_F(StartupLogTest, FromPluginsTheOtherPluginsAreLookedForFromTheGameFolder) {
     const std::string plugins = temp.MakeFolder("game\\plugins");
     temp.WriteFile("game\\widescreen.asi", "x");
     temp.WriteFile("game\\scripts\\fix.asi", "x");
@@ -208,7 +211,7 @@ TEST_F(PluginTest, FromPluginsTheOtherPluginsAreLookedForFromTheGameFolder) {
     ExpectEveryRow();
 }
 
-TEST_F(PluginTest, AVoxaThatIsAFileIsSaidToBeOne) {
+TEST_F(StartupLogTest, AVoxaThatIsAFileIsSaidToBeOne) {
     const std::string other = temp.MakeFolder("other");
     temp.WriteFile("other\\VOXA", "[LANG]\r\nNameKey=X\r\n");
     plugin = sim::LoadPlugin(sim::InstallPluginInto(other));
@@ -222,7 +225,7 @@ TEST_F(PluginTest, AVoxaThatIsAFileIsSaidToBeOne) {
 // A game folder so deep that "scripts\*.asi" and "plugins\*.asi" under it are one character past
 // the path limit: those folders cannot hold a plug-in, so none is found. Searched cut short, as
 // "plugins\*.as", the search would take a file there that is no plug-in for one.
-TEST_F(PluginTest, AGameFolderNearThePathLimitHoldsNoOtherPlugin) {
+TEST_F(StartupLogTest, AGameFolderNearThePathLimitHoldsNoOtherPlugin) {
     const std::string deep = temp.MakeFolder(std::string(246 - temp.path().size(), 'd'));
     ASSERT_EQ(deep.size(), 247u) << "\"plugins\\*.asi\" after it makes 260 characters";
     ASSERT_TRUE(sim::MakeLongFolder(deep + "plugins"));
@@ -235,7 +238,7 @@ TEST_F(PluginTest, AGameFolderNearThePathLimitHoldsNoOtherPlugin) {
     ExpectEveryRow();
 }
 
-TEST_F(PluginTest, TheStartingLanguageLineNamesABuiltInLanguage) {
+TEST_F(StartupLogTest, TheStartingLanguageLineNamesABuiltInLanguage) {
     ASSERT_EQ(GetUserDefaultLangID() & 0x3FF, 21) << "plugin_tests runs under LC_ALL=pl_PL.UTF-8";
     // No language claims Polish: the game's own choice for it, English.
     WriteLanguage("Polski", "NameKey=POLSKI\r\n");

@@ -9,9 +9,12 @@
 namespace e2e {
 namespace {
 
+// This file's suite, on the shared fixture.
+class UnloadableFilesTest : public PluginTest {};
+
 // Each file of a language that the game rejects is named with its path: those of start-up
 // once each, a text file the first time it fails only, however often the game asks again.
-TEST_F(PluginTest, FilesTheGameCouldNotLoadAreNamed) {
+TEST_F(UnloadableFilesTest, FilesTheGameCouldNotLoadAreNamed) {
     WriteLanguage(
         "Broken",
         "NameKey=BROKEN\r\nTextureFile=gone.txd\r\nDataFile=gone.dat\r\nTextDirectory=text\\\r\nGameGXTName=gone.gxt\r\n");
