@@ -94,8 +94,8 @@ std::uint8_t __cdecl FakeLoadFontData(const char* path) {
             break;
     auto& block = Data<std::uint32_t[34]>(HostFontDataBlock);
     const auto loadNumber = static_cast<std::uint32_t>(theHost->fontLoads.size());
-    block[0] = 0x48454144 + loadNumber; // headWord0
-    block[1] = 0xAB000000 + loadNumber; // headWord1
+    block[0] = 0x48454144 + loadNumber; // field0
+    block[1] = 0xAB000000 + loadNumber; // field4
     for (int font = 0; font < 4; ++font) {
         const std::int32_t entries = counts[2 * font], records = counts[2 * font + 1];
         auto* entryTable =

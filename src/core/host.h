@@ -7,6 +7,7 @@
 // Conventions: a routine that takes a host object takes it in ECX (thiscall) and removes its
 // own stack arguments; every other routine is cdecl, its caller removes the arguments.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -16,6 +17,36 @@ using Address = std::uint32_t;
 struct HostTextTable; // the host's text table object, used only through host routines
 struct HostTexture;   // a texture object; its name lies inline (addr::HostTextureNameOffset)
 using TextureDictionary = void*;
+
+constexpr int kFontCount = 4;
+
+// The host's data for its four fonts (the live one at addr::HostFontDataBlock): a structure
+// of arrays, font 0 first in each. Fields whose meaning is not known are named by their
+// offset; the plug-in copies them as they are.
+struct FontDataBlock {
+    std::uint32_t field0;
+    std::uint32_t field4;
+    void* recordTable[kFontCount]; // recordCount records of 24 bytes
+    void* entryTable[kFontCount];  // entryCount entries of 4 bytes
+    std::int32_t entryCount[kFontCount];
+    std::uint32_t field56[kFontCount];
+    std::uint32_t field72[kFontCount];
+    std::int32_t recordCount[kFontCount];
+    std::uint32_t field104[kFontCount];
+    float field120[kFontCount];
+};
+static_assert(sizeof(FontDataBlock) == 136);
+static_assert(offsetof(FontDataBlock, recordTable) == 8);
+static_assert(offsetof(FontDataBlock, entryTable) == 24);
+static_assert(offsetof(FontDataBlock, entryCount) == 40);
+static_assert(offsetof(FontDataBlock, field56) == 56);
+static_assert(offsetof(FontDataBlock, field72) == 72);
+static_assert(offsetof(FontDataBlock, recordCount) == 88);
+static_assert(offsetof(FontDataBlock, field104) == 104);
+static_assert(offsetof(FontDataBlock, field120) == 120);
+
+constexpr std::size_t kFontRecordSize = 24;
+constexpr std::size_t kFontEntrySize = 4;
 
 // The host's 8-byte narrow string object. Its first field points at its NUL-terminated text;
 // the rest belongs to the host.

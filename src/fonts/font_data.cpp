@@ -62,11 +62,11 @@ bool FontDataCopy::CopyFrom(const FontDataBlock& source, bool deep) {
     std::memset(&block, 0, sizeof block);
     for (int font = 0; font < kFontCount; ++font) {
         block.entryCount[font] = source.entryCount[font];
-        block.valueA[font] = source.valueA[font];
-        block.valueB[font] = source.valueB[font];
+        block.field56[font] = source.field56[font];
+        block.field72[font] = source.field72[font];
         block.recordCount[font] = source.recordCount[font];
-        block.valueC[font] = source.valueC[font];
-        block.floatValue[font] = source.floatValue[font];
+        block.field104[font] = source.field104[font];
+        block.field120[font] = source.field120[font];
         // One entry past the counted ones is allocated and left unwritten, as the host's
         // loader does.
         const bool entriesCopied = CopyTable(block.entryTable[font], source.entryTable[font],
@@ -78,7 +78,7 @@ bool FontDataCopy::CopyFrom(const FontDataBlock& source, bool deep) {
             return false;
         }
     }
-    block.headWord0 = source.headWord0;
+    block.field0 = source.field0;
     return true;
 }
 

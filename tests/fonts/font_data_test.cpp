@@ -37,7 +37,7 @@ TEST_F(FontDataTest, TheBlockHasTheHostsLayout) {
     EXPECT_EQ(words[22], 2u); // recordCount of font 0 at offset 88
     EXPECT_EQ(block.entryCount[3], 7);
     EXPECT_EQ(block.recordCount[3], 8);
-    EXPECT_FLOAT_EQ(block.floatValue[2], 3.75f);
+    EXPECT_FLOAT_EQ(block.field120[2], 3.75f);
 }
 
 TEST_F(FontDataTest, ADeepCopyHasFreshTablesWithTheSourcesBytes) {
@@ -60,14 +60,14 @@ TEST_F(FontDataTest, ADeepCopyHasFreshTablesWithTheSourcesBytes) {
                   0);
         EXPECT_EQ(copy.block.entryCount[font], source.entryCount[font]);
         EXPECT_EQ(copy.block.recordCount[font], source.recordCount[font]);
-        EXPECT_EQ(copy.block.valueA[font], source.valueA[font]);
-        EXPECT_EQ(copy.block.valueB[font], source.valueB[font]);
-        EXPECT_EQ(copy.block.valueC[font], source.valueC[font]);
-        EXPECT_EQ(copy.block.floatValue[font], source.floatValue[font]);
+        EXPECT_EQ(copy.block.field56[font], source.field56[font]);
+        EXPECT_EQ(copy.block.field72[font], source.field72[font]);
+        EXPECT_EQ(copy.block.field104[font], source.field104[font]);
+        EXPECT_EQ(copy.block.field120[font], source.field120[font]);
     }
-    EXPECT_EQ(copy.block.headWord0, source.headWord0);
-    EXPECT_NE(source.headWord1, 0u);
-    EXPECT_EQ(copy.block.headWord1, 0u);
+    EXPECT_EQ(copy.block.field0, source.field0);
+    EXPECT_NE(source.field4, 0u);
+    EXPECT_EQ(copy.block.field4, 0u);
     copy.ReleaseTables();
 
     // An allocator may give null for 0 bytes: an empty table is no failure.

@@ -275,7 +275,7 @@ TEST_F(MenuDrawTest, EachRowInItsOwnFontsAndTheCurrentLanguageAfterwards) {
     sim::Language(2).textureDictionary = sim::MakeDictionary(10, {"font1"});
     voxa::LoadLanguageFontData();
     ASSERT_EQ(voxa::FontDataLoadHook(temp.WriteFile("host.dat", "3 3 3 3 3 3 3 3").c_str()), 1);
-    const std::uint32_t hostHead = voxa::defaultFontData->block.headWord0;
+    const std::uint32_t hostHead = voxa::defaultFontData->block.field0;
     sim::FakeDictionary* hostFonts = sim::MakeDictionary(1, {"font1"});
     sim::Data<void*>(HostFontDictionaryA) = hostFonts;
     sim::Data<sim::FakeTexture*>(FontTextureSlot0) = hostFonts->textures["font1"].get();
@@ -287,8 +287,8 @@ TEST_F(MenuDrawTest, EachRowInItsOwnFontsAndTheCurrentLanguageAfterwards) {
         heads.push_back(item.fontHeadWord);
     EXPECT_EQ(heads,
               (std::vector<std::uint32_t>{hostHead, hostHead, hostHead, hostHead, hostHead,
-                                          sim::Language(0).fontData->block.headWord0, hostHead,
-                                          sim::Language(2).fontData->block.headWord0, hostHead, hostHead}));
+                                          sim::Language(0).fontData->block.field0, hostHead,
+                                          sim::Language(2).fontData->block.field0, hostHead, hostHead}));
     EXPECT_EQ(
         std::memcmp(&voxa::HostFontData(), &sim::Language(2).fontData->block, sizeof(voxa::FontDataBlock)),
         0);
@@ -300,7 +300,7 @@ TEST_F(MenuDrawTest, EachRowInItsOwnFontsAndTheCurrentLanguageAfterwards) {
     ASSERT_EQ(sim::Host().drawnItems.size(), 1u);
     EXPECT_EQ(sim::Narrow(sim::Host().drawnItems[0].text), "Lang5");
     EXPECT_EQ(sim::FloatBits(sim::Host().drawnItems[0].y), sim::FloatBits(kY));
-    EXPECT_EQ(voxa::HostFontData().headWord0, hostHead);
+    EXPECT_EQ(voxa::HostFontData().field0, hostHead);
     EXPECT_EQ(sim::Data<sim::FakeTexture*>(FontTextureSlot0)->dictionaryTag, 1);
 }
 

@@ -71,7 +71,7 @@ TEST_F(TextPathsTest, AnExtraLanguageLoadsItsOwnFilesFromTheResolvedFolder) {
     AddPolski(language + "%GAMEPATH%");
     sim::Language(0).DataFile = temp.WriteFile("pl.dat", "2 2 2 2 2 2 2 2");
     voxa::LoadLanguageFontData();
-    const std::uint32_t polskiFonts = sim::Language(0).fontData->block.headWord0;
+    const std::uint32_t polskiFonts = sim::Language(0).fontData->block.field0;
     sim::SetLanguageIndex(5);
     temp.WriteFile("VOXA\\Polski\\ROOT\\PC_Text\\polski.gxt", "POLSKI=Polski\n");
     temp.WriteFile("VOXA\\Polski\\LEVELS\\HARBOUR\\PC_Text\\PC_HARBOUR_PL.GXT", "L=l\n");
@@ -87,7 +87,7 @@ TEST_F(TextPathsTest, AnExtraLanguageLoadsItsOwnFilesFromTheResolvedFolder) {
     EXPECT_EQ(Load(levelEntry),
               std::make_pair(std::uint8_t{1}, language + "LEVELS/HARBOUR/PC_Text/PC_HARBOUR_PL.GXT"));
     EXPECT_EQ(sim::Host().textLoadTables, std::vector<void*>{reinterpret_cast<void*>(kLevelTable)});
-    EXPECT_EQ(voxa::HostFontData().headWord0, 0x11111111u) << "a level load applies no language";
+    EXPECT_EQ(voxa::HostFontData().field0, 0x11111111u) << "a level load applies no language";
     EXPECT_EQ(sim::Host().tables[reinterpret_cast<void*>(kLevelTable)]["L"], L"l");
     std::remove((language + "LEVELS\\HARBOUR\\PC_Text\\PC_HARBOUR_PL.GXT").c_str());
     EXPECT_EQ(Load(levelEntry).first, 0) << "a served level load that fails says so";
@@ -147,10 +147,10 @@ TEST_F(TextPathsTest, BuiltInLanguagesPassTheHostsCallThroughButStillApplyTheirF
         EXPECT_EQ(Load(gameEntry), std::make_pair(std::uint8_t{0}, std::string(hostGamePath))) << index;
         EXPECT_EQ(std::memcmp(&voxa::HostFontData(), &hostBlock, sizeof hostBlock), 0)
             << "fonts applied first";
-        EXPECT_EQ(sim::Host().fontHeadAtTextLoad.back(), hostBlock.headWord0);
+        EXPECT_EQ(sim::Host().fontHeadAtTextLoad.back(), hostBlock.field0);
         std::memset(&voxa::HostFontData(), 0x11, sizeof hostBlock);
         EXPECT_EQ(Load(levelEntry), std::make_pair(std::uint8_t{0}, std::string(hostLevelPath))) << index;
-        EXPECT_EQ(voxa::HostFontData().headWord0, 0x11111111u) << "a level load applies no language";
+        EXPECT_EQ(voxa::HostFontData().field0, 0x11111111u) << "a level load applies no language";
     }
     temp.WriteFile("ENGLISH.GXT", "ENG=English\n");
     temp.WriteFile("LEVEL.GXT", "L=l\n");
