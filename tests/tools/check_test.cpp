@@ -117,6 +117,7 @@ struct Mistake {
     bool loads;           // whether the check passes
     bool aloneIsTheCause; // no other warning repeats its symptoms
     Files files = {};
+    std::string also = {}; // a second code the output must hold
 };
 
 } // namespace
@@ -167,6 +168,12 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "WindowsLangID=0x0B\r\n"), "V208",
          "WindowsLangID (line 7) is \"0x0B\", not a number: Windows reads 11", "Write WindowsLangID=11", true,
          true},
+        {CleanIni("", "WindowsLangID=0xf\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0xf\", not a number: Windows reads 15", "Write WindowsLangID=15", true,
+         true},
+        {CleanIni("", "WindowsLangID=1023\r\n"), "", "", "", true, true},
+        {CleanIni("", "LevelGXTPostfix=;_FI\r\n"), "V204", "LevelGXTPostfix (line 7) holds \";_FI\"",
+         "Write LevelGXTPostfix= and put the comment", true, true},
         {CleanIni("", "WindowsLangID=0xaf\r\n"), "V208",
          "WindowsLangID (line 7) is \"0xaf\", not a number: Windows reads 175", "Write WindowsLangID=175",
          true, true},
@@ -232,13 +239,15 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"" +
              bom + "[LANG] ; Polish\", which is no section header",
          "", false, true},
-        {bom, "V108", "lang.ini starts with a UTF-8 byte-order mark", "", false, false},
+        {bom, "V108", "lang.ini starts with a UTF-8 byte-order mark", "", false, false, {}, "V107"},
         {bom + "; Suomi\r\n" + CleanIni(), "V108",
          "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads it as part of the first line, \"; Suomi\"",
          "", true, true},
         {CleanIni() + std::string("LevelGXTPostfix=_F\0I\r\n", 22) + std::string(300, 'z'), "V105",
          "lang.ini holds a NUL byte on line 7", "", true, false},
         // Paths voxa builds, and the files there
+        {CleanIni("DataFile", "DataFile=C:\r\n"), "V301", "DataFile (line 6) begins with a drive", "", false,
+         true},
         {CleanIni("TextDirectory", "TextDirectory=C:\r\n"), "V301",
          "TextDirectory (line 6) begins with a drive", "", false, true},
         {CleanIni("TextDirectory", "TextDirectory=sub%GAMEPATH%\r\n"), "V307",
@@ -340,6 +349,9 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
             << output;
         if (mistake.aloneIsTheCause) {
             EXPECT_EQ(warnings.size(), 1u) << output;
+        }
+        if (!mistake.also.empty()) {
+            EXPECT_NE(output.find("[" + mistake.also + "]"), std::string::npos) << output;
         }
     }
 }
