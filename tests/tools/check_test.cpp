@@ -147,6 +147,8 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {CleanIni("", "Colour=red\r\n"), "V201",
          "Colour: no such key (line 7); the keys are NameKey, TextureFile, DataFile", "", true, true},
         // A misspelling is at most three edits off a key.
+        {CleanIni("NameKey", "NmeKy=SUOMI\r\n"), "V212", "NmeKy: no such key (line 6); did you mean NameKey?",
+         "Write NameKey=SUOMI", false, true},
         {CleanIni("NameKey", "NemeKay=SUOMI\r\n"), "V212",
          "NemeKay: no such key (line 6); did you mean NameKey?", "Write NameKey=SUOMI", false, true},
         {CleanIni("", "DataFileNam=x\r\n"), "V201",
