@@ -174,6 +174,13 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
          "WindowsLangID (line 7) is \"0xf\", not a number: Windows reads 15", "Write WindowsLangID=15", true,
          true},
         {CleanIni("", "WindowsLangID=1023\r\n"), "", "", "", true, true},
+        // Windows knows the prefixes in lower case only, and stops at a digit the base lacks.
+        {CleanIni("", "WindowsLangID=0X15\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0X15\", not a number: Windows reads 0",
+         "Write WindowsLangID= the Windows primary language's number", true, true},
+        {CleanIni("", "WindowsLangID=0b12\r\n"), "V208",
+         "WindowsLangID (line 7) is \"0b12\", not a number: Windows reads 1",
+         "Write WindowsLangID= the Windows primary language's number", true, true},
         {CleanIni("", "LevelGXTPostfix=;_FI\r\n"), "V204", "LevelGXTPostfix (line 7) holds \";_FI\"",
          "Write LevelGXTPostfix= and put the comment", true, true},
         {CleanIni("", "WindowsLangID=0xaf\r\n"), "V208",

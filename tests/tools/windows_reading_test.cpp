@@ -102,6 +102,8 @@ TEST_F(CheckerEncodingTest, LinesBlanksAndNumbersAreReadAsTheProfileReaderReadsT
         {"[lang]\r\nWindowsLangID=0x15\r\n", "WindowsLangID"},
         {"[ LANG ]\r\nWindowsLangID=0o25\r\n", "WindowsLangID"},
         {"[LANG]\r\nWindowsLangID=0b10101\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=0X15\r\n", "WindowsLangID"},
+        {"[LANG]\r\nWindowsLangID=0b12\r\n", "WindowsLangID"},
         {"[LANG]\r\nWindowsLangID=  +21abc\r\n", "WindowsLangID"},
         {"[LANG]\r\nWindowsLangID=-0x15\r\n", "WindowsLangID"},
         {"[LANG]\r\nWindowsLangID=4294967317\r\n", "WindowsLangID"},

@@ -188,11 +188,14 @@ std::string IntegerMeaning(const std::string& key, long long value) {
 // The fix for a number that is none: the same number in decimal where the text is a whole
 // number in another base, else what each key's numbers mean.
 std::string NumberAsMeant(const std::string& key, const std::string& value) {
-    const std::string lower = Upper(value);
-    const bool otherBase = lower.size() > 2 && lower[0] == '0' &&
-                           (lower[1] == 'X' || lower[1] == 'O' || lower[1] == 'B') &&
-                           lower.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos;
-    if (otherBase)
+    // Windows takes the prefixes in lower case only, and stops at the first digit its base lacks.
+    const std::string digits = value.size() > 2 && value[0] == '0' ? value.substr(2) : std::string();
+    const char* valid = value.size() > 2 && value[0] == '0' ? value[1] == 'x'   ? "0123456789abcdefABCDEF"
+                                                              : value[1] == 'o' ? "01234567"
+                                                              : value[1] == 'b' ? "01"
+                                                                                : nullptr
+                                                            : nullptr;
+    if (valid != nullptr && digits.find_first_not_of(valid) == std::string::npos)
         return "Write " + key + "=" + std::to_string(WindowsInteger(value));
     if (Upper(key) == "USEWHOLEASCIITABLE")
         return "Write " + key + "=1 to keep the letters from 128 to 255, or " + key + "=0";
