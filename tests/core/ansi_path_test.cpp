@@ -1,0 +1,62 @@
+#include "core/ansi_path.h"
+#include "simhost/protection_hook.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A Windows whose ANSI code page is UTF-8 ("Use Unicode UTF-8 for worldwide language
+// support"), with Windows' documented rule for it: WideCharToMultiByte to UTF-8 takes no flag
+// but WC_ERR_INVALID_CHARS and no lpUsedDefaultChar, and fails otherwise. Wine 8 accepts both,
+// so the rule is applied here, and the code page with it.
+sim::RoutineReplaced* wideToNarrow = nullptr;
+
+UINT WINAPI Utf8CodePage() {
+    return CP_UTF8;
+}
+
+int WINAPI WideToNarrowAsWindows(UINT codePage, DWORD flags, LPCWCH wide, int length, LPSTR narrow, int size,
+                                 LPCCH defaultChar, LPBOOL usedDefault) {
+    const UINT resolved = codePage == CP_ACP ? CP_UTF8 : codePage;
+    if (resolved == CP_UTF8 && ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0 ||
+                                defaultChar != nullptr || usedDefault != nullptr)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    sim::RoutineReplaced::Original original(*wideToNarrow);
+    return WideCharToMultiByte(resolved, flags, wide, length, narrow, size, defaultChar, usedDefault);
+}
+
+TEST(AnsiPath, WhereTheCodePageIsUtf8EveryNameSurvivesAsItIs) {
+    sim::RoutineReplaced codePage("GetACP", reinterpret_cast<const void*>(&Utf8CodePage));
+    sim::RoutineReplaced conversion("WideCharToMultiByte",
+                                    reinterpret_cast<const void*>(&WideToNarrowAsWindows));
+    wideToNarrow = &conversion;
+    char narrow[MAX_PATH];
+    const std::pair<const wchar_t*, std::string> names[] = {
+        {L"C:\\Games\\Polski", "C:\\Games\\Polski"},
+        {L"C:\\Jeux vid\u00e9o\\Fran\u00e7ais", "C:\\Jeux vid\xC3\xA9o\\Fran\xC3\xA7"
+                                                "ais"},
+        {L"C:\\\u0418\u0433\u0440\u0430\\\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
+         "C:\\\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\\\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
+    };
+    for (const auto& [wide, expected] : names) {
+        EXPECT_EQ(voxa::ToAnsi(wide, narrow, sizeof narrow), voxa::AnsiConversion::Exact);
+        EXPECT_EQ(std::string(narrow), expected);
+        EXPECT_TRUE(voxa::AnsiPathOf(wide, narrow, sizeof narrow));
+        EXPECT_EQ(std::string(narrow), expected);
+    }
+    // A lone surrogate is no letter UTF-8 can write: lost, not written as a replacement.
+    EXPECT_EQ(voxa::ToAnsi(L"C:\\x\xD800y", narrow, sizeof narrow), voxa::AnsiConversion::LettersLost);
+    // Exactly the room the text and its terminator take, and one byte less.
+    const std::size_t exact = std::string(names[1].second).size() + 1;
+    EXPECT_EQ(voxa::ToAnsi(names[1].first, narrow, exact), voxa::AnsiConversion::Exact);
+    EXPECT_EQ(voxa::ToAnsi(names[1].first, narrow, exact - 1), voxa::AnsiConversion::TooLong);
+    wideToNarrow = nullptr;
+}
+
+} // namespace
