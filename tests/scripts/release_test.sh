@@ -36,5 +36,10 @@ for text in $texts; do
 done
 grep -qi 'choose one of the five built-in languages' voxa-readme.txt || fail "the readme's uninstall misses the built-in language"
 grep -qi 'no voxa.log at all' voxa-readme.txt || fail "the readme does not say what a missing voxa.log means"
+grep -q 'WINEDLLOVERRIDES=' voxa-readme.txt || fail "the readme does not tell Wine players about the loader's override"
+# The uninstall list names every file of the zip's top level.
+for top in voxa.asi VOXA voxa-readme.txt SHA256SUMS voxa-translators; do
+  sed -n '/^UNINSTALLING/,/^[A-Z][A-Z ]*$/p' voxa-readme.txt | grep -q "$top" || fail "the readme's uninstall list misses $top"
+done
 [ "$status" = 0 ] && echo "release: ${zips[0]##*/} unpacks into a game folder whole; its sums match"
 exit $status
