@@ -164,37 +164,33 @@ bool IsFile(const char* path) {
 // when an archive that holds its own folder is unpacked into a folder of that name.
 FolderOutcome WhyNoLangIni(const char* languagesPath, FolderAccount& folder) {
     char pattern[kPathBufferLength];
-    if (!FormatPath(pattern, "%s%s\\*", languagesPath, folder.name.c_str()))
+    wchar_t widePattern[kPathBufferLength];
+    if (!FormatPath(pattern, "%s%s\\*", languagesPath, folder.name.c_str()) ||
+        MultiByteToWideChar(CP_ACP, 0, pattern, -1, widePattern, kPathBufferLength) == 0)
         return FolderOutcome::NoLangIni;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA(pattern, &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    WIN32_FIND_DATAW entry;
+    FolderSearch search(widePattern, entry);
+    if (!search.Opened())
         return FolderOutcome::NoLangIni;
     FolderOutcome outcome = FolderOutcome::NoLangIni;
-    char detail[MAX_PATH] = "";
-    try { // IsNearLangIni allocates
-        do {
-            const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            char deeper[kPathBufferLength];
-            if (!isFolder && IsNearLangIni(entry.cFileName)) {
-                std::strcpy(detail, entry.cFileName);
-                outcome = FolderOutcome::LangIniNearMiss;
-                break;
-            }
-            if (isFolder && entry.cFileName[0] != '.' && outcome == FolderOutcome::NoLangIni &&
-                FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(),
-                           entry.cFileName) &&
-                IsFile(deeper)) {
-                std::strcpy(detail, entry.cFileName);
-                outcome = FolderOutcome::LangIniOneLevelDown;
-            }
-        } while (FindNextFileA(search, &entry));
-    } catch (...) {
-        FindClose(search);
-        throw;
-    }
-    FindClose(search);
-    folder.detail = detail;
+    do {
+        // Paths are made of narrow names; one the code page cannot write opens no lang.ini.
+        char name[MAX_PATH];
+        if (ToAnsi(entry.cFileName, name, sizeof name) != AnsiConversion::Exact)
+            continue;
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        char deeper[kPathBufferLength];
+        if (!isFolder && IsNearLangIni(name)) {
+            folder.detail = name;
+            return FolderOutcome::LangIniNearMiss;
+        }
+        if (isFolder && name[0] != '.' && outcome == FolderOutcome::NoLangIni &&
+            FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(), name) &&
+            IsFile(deeper)) {
+            folder.detail = name;
+            outcome = FolderOutcome::LangIniOneLevelDown;
+        }
+    } while (search.Next(entry));
     return outcome;
 }
 

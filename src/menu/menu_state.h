@@ -17,6 +17,7 @@ struct MenuPagingState {
     std::int32_t RecordedMenuMarker = -1; // the host's menu marker when the menu last began
     bool UpArrowHot = false;
     bool DownArrowHot = false;
+    bool operator==(const MenuPagingState&) const = default;
 };
 
 extern MenuPagingState MenuPaging;

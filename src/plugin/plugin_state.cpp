@@ -29,13 +29,7 @@ constexpr StatePiece kPieces[] = {
                  return false;
          return true;
      }},
-    {"MenuPaging", [] { ResetMenuState(); },
-     [] {
-         const MenuPagingState fresh;
-         return MenuPaging.PageCount == fresh.PageCount && MenuPaging.CurrentPage == fresh.CurrentPage &&
-                MenuPaging.RecordedMenuMarker == fresh.RecordedMenuMarker && !MenuPaging.UpArrowHot &&
-                !MenuPaging.DownArrowHot;
-     }},
+    {"MenuPaging", [] { ResetMenuState(); }, [] { return MenuPaging == MenuPagingState{}; }},
     {"keptLines written logPath", [] { ResetStartupLog(); }, [] { return StartupLogIsFresh(); }},
     {"textNamed", [] { ForgetTextNotLoaded(); }, [] { return TextNotLoadedCount() == 0; }},
     // Written whole before every use, and built from constants at start-up: nothing to put back.

@@ -117,7 +117,7 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
     const FileKind kind = KindOf(path);
     report.lines.push_back(std::string(key) + ": " + path + (kind == FileKind::Missing ? "  (missing)" : ""));
     // A path that begins with a drive is already named as the cause.
-    if (value.size() >= 2 && value[1] == ':')
+    if (HasDrive(value))
         return;
     const std::string wanted = std::string(key) == "DataFile" ? ".dat" : ".txd";
     switch (kind) {
@@ -260,7 +260,7 @@ void CheckTextFiles(LanguageReport& report, const voxa::LanguageRecord& record, 
              "Write TextDirectory=" + value.substr(0, lower) + kPlaceholder + value.substr(lower + 10));
         return;
     }
-    if (value.size() >= 2 && value[1] == ':')
+    if (HasDrive(value))
         return; // named as the cause already
     if (noGameText) {
         Warn(report.warnings, Rule::NoGameGXTName,

@@ -1,4 +1,5 @@
 #include "windows_reading.h"
+#include "wording.h"
 
 #include "catalogue/folder_outcomes.h"
 #include "catalogue/lang_ini_keys.h"
@@ -24,11 +25,6 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(kProfileSpace) - first + 1);
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 std::string Line(int number) {
@@ -166,12 +162,6 @@ bool IsPlainDecimal(const std::string& text) {
     const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
     return text.size() > digits &&
            std::all_of(text.begin() + digits, text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-// Only a drive makes a path absolute once voxa has put the language folder in front of it:
-// "\text\" joined to the folder gives a doubled backslash, which Windows reads as one.
-bool HasDrive(const std::string& path) {
-    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 // What Windows makes of an integer key's value, and what that means to the plug-in.
@@ -373,6 +363,10 @@ int WindowsReading::LineOf(const char* key) const {
 std::string WindowsReading::KeyAt(const char* key) const {
     const int line = LineOf(key);
     return line == 0 ? std::string(key) : std::string(key) + " (line " + std::to_string(line) + ")";
+}
+
+bool HasDrive(const std::string& path) {
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 std::string Unquoted(const std::string& value) {

@@ -58,6 +58,11 @@ std::string Unquoted(const std::string& value);
 // reading stops at the first other character, so a word gives 0, and 32 bits are kept.
 long long WindowsInteger(const std::string& value);
 
+// Whether a path begins with a drive (C:): the only form that stays absolute once voxa has put
+// the language folder in front of it ("\text\" joined gives a doubled backslash, which
+// Windows reads as one).
+bool HasDrive(const std::string& path);
+
 // The known key nearest to a misspelt one, or an empty text when none is near.
 std::string NearestKey(const std::string& key);
 
