@@ -59,4 +59,11 @@ TEST(AnsiPath, WhereTheCodePageIsUtf8EveryNameSurvivesAsItIs) {
     wideToNarrow = nullptr;
 }
 
+// The log's form of a name: UTF-8, down to a name of one letter.
+TEST(AnsiPath, Utf8KeepsEveryLetter) {
+    EXPECT_EQ(voxa::Utf8(L"x"), "x");
+    EXPECT_EQ(voxa::Utf8(L""), "");
+    EXPECT_EQ(voxa::Utf8(L"\u0420\u0443\u0441"), "\xD0\xA0\xD1\x83\xD1\x81");
+}
+
 } // namespace
