@@ -46,8 +46,8 @@ inline voxa::LanguageRecord& AddLanguage(const std::string& nameKey, std::int32_
 // beside the plug-in, and reads the file back; false when it cannot be read.
 inline bool WriteKeptLog(const TempFolder& folder, std::string& text) {
     const std::string path = folder.path() + "voxa.log";
-    voxa::WriteStartupLog(path.c_str());
-    return ReadWholeFile(path, text);
+    voxa::WriteStartupLog(Widened(path).c_str());
+    return ReadLog(path, text);
 }
 
 } // namespace sim

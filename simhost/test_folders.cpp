@@ -122,6 +122,21 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
+bool ReadLog(const std::string& path, std::string& text) {
+    if (!ReadWholeFile(path, text))
+        return false;
+    text = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : "[no UTF-8 mark] " + text;
+    return true;
+}
+
+std::wstring Widened(const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    return wide;
+}
+
 void RemoveTree(const std::string& path) {
     std::string folder = path;
     if (!folder.empty() && folder.back() == '\\')

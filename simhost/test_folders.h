@@ -32,6 +32,9 @@ bool WriteLongFile(const std::string& path, const std::string& contents);
 
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& contents);
+// Reads voxa.log: its text after the UTF-8 mark it begins with, or, where it has none, the
+// text behind a note that says so, which no expected line matches.
+bool ReadLog(const std::string& path, std::string& text);
 
 // The module the test code is linked into: the test program, or a test DLL of the mutation
 // script, which keeps that mutant's plug-in beside it.
@@ -39,5 +42,8 @@ HMODULE TestModule();
 // The folder of that module, ending in a backslash.
 std::string ProgramFolder();
 void RemoveTree(const std::string& path);
+
+// A narrow path in the ANSI code page, wide.
+std::wstring Widened(const std::string& path);
 
 } // namespace sim

@@ -18,7 +18,7 @@ namespace voxa {
 
 namespace {
 
-constexpr char kLanguagesFolder[] = "VOXA\\";
+constexpr wchar_t kLanguagesFolder[] = L"VOXA\\";
 
 // The module that holds this code: the plug-in itself, wherever it was loaded, never the
 // host executable.
@@ -39,68 +39,24 @@ bool FormatPath(char (&buffer)[kPathBufferLength], const char* format, Args... a
 
 } // namespace
 
-namespace {
-
 bool PluginFilePathW(wchar_t (&buffer)[MAX_PATH]) {
-    // A module path that does not fit is cut: it would name another file.
     const DWORD length = GetModuleFileNameW(PluginModule(), buffer, MAX_PATH);
     return length > 0 && length < MAX_PATH;
 }
 
-// Whether the plug-in's own folder cannot be written in the ANSI code page, even in its short
-// form; its path goes into utf8 for the log.
-bool PluginFolderBeyondCodePage(std::string& utf8) {
-    wchar_t wide[MAX_PATH];
-    char narrow[MAX_PATH];
-    if (!PluginFilePathW(wide) || ToAnsi(wide, narrow, sizeof narrow) != AnsiConversion::LettersLost ||
-        AnsiPathOf(wide, narrow, sizeof narrow))
-        return false;
-    PathRemoveFileSpecW(wide);
-    utf8 = Utf8(wide);
-    return true;
-}
-
-} // namespace
-
-bool PluginFilePath(char* buffer, std::size_t bufferSize) {
-    // Where the path's letters do not survive the code page, its short form stands in: the
-    // narrow calls and the game's loaders open it.
-    wchar_t wide[MAX_PATH];
-    if (!PluginFilePathW(wide) || !AnsiPathOf(wide, buffer, bufferSize)) {
-        buffer[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
 bool PluginSubfolderPathW(const wchar_t* subFolder, wchar_t* buffer, std::size_t bufferSize) {
     buffer[0] = L'\0';
+    // Only the folder and the sub-folder have to fit: the plug-in's own file name goes before
+    // the sub-folder is added, so a module path longer than the result is no reason to fail.
     wchar_t folder[MAX_PATH];
     if (!PluginFilePathW(folder))
         return false;
+    // Removing the file name freed at least two characters, so the backslash always fits.
     PathRemoveFileSpecW(folder);
     PathAddBackslashW(folder);
     const int length = std::swprintf(buffer, bufferSize, L"%ls%ls", folder, subFolder);
     if (length < 0 || static_cast<std::size_t>(length) >= bufferSize) {
         buffer[0] = L'\0';
-        return false;
-    }
-    return true;
-}
-
-bool PluginSubfolderPath(const char* subFolder, char* buffer, std::size_t bufferSize) {
-    buffer[0] = '\0';
-    // Only the folder and the sub-folder have to fit: the plug-in's own file name goes before
-    // the sub-folder is added, so a module path longer than the result is no reason to fail.
-    char folder[MAX_PATH];
-    if (!PluginFilePath(folder, sizeof folder))
-        return false;
-    // Removing the file name freed at least two characters, so the backslash always fits.
-    PathRemoveFileSpecA(folder);
-    PathAddBackslashA(folder);
-    const int length = std::snprintf(buffer, bufferSize, "%s%s", folder, subFolder);
-    if (length < 0 || static_cast<std::size_t>(length) >= bufferSize) {
-        buffer[0] = '\0';
         return false;
     }
     return true;
@@ -181,13 +137,13 @@ FolderOutcome WhyNoLangIni(const char* languagesPath, FolderAccount& folder) {
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         char deeper[kPathBufferLength];
         if (!isFolder && IsNearLangIni(name)) {
-            folder.detail = name;
+            folder.detail = Utf8(entry.cFileName);
             return FolderOutcome::LangIniNearMiss;
         }
         if (isFolder && name[0] != '.' && outcome == FolderOutcome::NoLangIni &&
             FormatPath(deeper, "%s%s\\%s\\lang.ini", languagesPath, folder.name.c_str(), name) &&
             IsFile(deeper)) {
-            folder.detail = name;
+            folder.detail = Utf8(entry.cFileName);
             outcome = FolderOutcome::LangIniOneLevelDown;
         }
     } while (search.Next(entry));
@@ -219,23 +175,30 @@ void AddLanguageFromFolder(const char* languagesPath, LanguageCatalogueArray& ca
 // The folder's name for paths: its own where it survives the code page, else its short name.
 // False where it has neither (a drive that keeps no short names).
 bool NameOf(const WIN32_FIND_DATAW& entry, FolderAccount& folder) {
+    folder.shownName = Utf8(entry.cFileName);
     char name[MAX_PATH];
     if (ToAnsi(entry.cFileName, name, sizeof name) == AnsiConversion::Exact) {
         folder.name = name;
         return true;
     }
-    folder.shownName = Utf8(entry.cFileName);
-    if (entry.cAlternateFileName[0] != L'\0' &&
-        ToAnsi(entry.cAlternateFileName, name, sizeof name) == AnsiConversion::Exact) {
+    folder.byShortName = entry.cAlternateFileName[0] != L'\0' &&
+                         ToAnsi(entry.cAlternateFileName, name, sizeof name) == AnsiConversion::Exact;
+    if (folder.byShortName)
         folder.name = name;
-        return true;
-    }
-    folder.name = folder.shownName;
-    folder.shownName.clear();
-    return false;
+    return folder.byShortName;
 }
 
-void ListLanguages(const char* languagesPath, LanguageCatalogueArray& catalogue, DiscoveryAccount& account) {
+void ListLanguages(const wchar_t* widePath, LanguageCatalogueArray& catalogue, DiscoveryAccount& account) {
+    account.shownPath = Utf8(widePath);
+    // The narrow form is what the profile calls and the game's loaders get: where the path's
+    // letters do not survive the code page, its short form.
+    char languagesPath[kPathBufferLength];
+    if (!AnsiPathOf(widePath, languagesPath, sizeof languagesPath)) {
+        account.listing = ToAnsi(widePath, languagesPath, sizeof languagesPath) == AnsiConversion::TooLong
+                              ? ListingOutcome::PatternTooLong
+                              : ListingOutcome::PathBeyondCodePage;
+        return;
+    }
     account.languagesPath = languagesPath;
     char pattern[kPathBufferLength];
     if (!FormatPath(pattern, "%s*.*", languagesPath)) {
@@ -284,7 +247,7 @@ const char* LanguagesWord(std::size_t count) {
 
 DiscoveryAccount Discovery;
 
-void DiscoverLanguagesIn(const char* languagesPath, LanguageCatalogueArray& catalogue,
+void DiscoverLanguagesIn(const wchar_t* languagesPath, LanguageCatalogueArray& catalogue,
                          DiscoveryAccount& account) noexcept {
     try {
         ListLanguages(languagesPath, catalogue, account);
@@ -295,32 +258,32 @@ void DiscoverLanguagesIn(const char* languagesPath, LanguageCatalogueArray& cata
 }
 
 void DiscoverLanguages() noexcept {
-    char languagesPath[kPathBufferLength];
-    if (!PluginSubfolderPath(kLanguagesFolder, languagesPath, sizeof languagesPath)) {
-        Discovery.listing = PluginFolderBeyondCodePage(Discovery.languagesPath)
-                                ? ListingOutcome::PluginPathBeyondCodePage
-                                : ListingOutcome::PluginPathTooLong;
+    wchar_t languagesPath[MAX_PATH];
+    if (!PluginSubfolderPathW(kLanguagesFolder, languagesPath, MAX_PATH)) {
+        Discovery.listing = ListingOutcome::PluginPathTooLong;
         return;
     }
     DiscoverLanguagesIn(languagesPath, LanguageCatalogue, Discovery);
 }
 
-void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) noexcept {
+namespace {
+
+void LogAccount(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) {
     if (account.listing == ListingOutcome::PluginPathTooLong) {
         LogLine("the plug-in's folder path is too long to hold VOXA\\: no extra languages");
         return;
     }
-    if (account.listing == ListingOutcome::PluginPathBeyondCodePage) {
+    if (account.listing == ListingOutcome::PathBeyondCodePage) {
         LogLine(
-            "the plug-in's folder, %s, holds letters that the ANSI code page (%u) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters",
-            account.languagesPath.c_str(), GetACP());
+            "the folder %s holds letters that the ANSI code page (%u) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters",
+            account.shownPath.c_str(), GetACP());
         return;
     }
-    const char* path = account.languagesPath.c_str();
+    const char* path = account.shownPath.c_str();
     LogLine("reading the languages in %s", path);
     std::size_t added = 0;
     for (const FolderAccount& folder : account.folders) {
-        const char* name = ShownName(folder).c_str();
+        const char* name = folder.shownName.c_str();
         if (folder.outcome != FolderOutcome::Added) {
             // The fix is the log's own: the checker gives its fixes by rule.
             const OutcomeText& reason = FolderOutcomeText(folder.outcome);
@@ -334,17 +297,16 @@ void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray&
             if (folder.cutKeys & (1u << key))
                 LogLine("%s%s\\lang.ini: %s is longer than %u characters and was cut there", path, name,
                         kLangIniTextKeys[key], static_cast<unsigned>(kPathBufferLength - 1));
-        if (folder.shownName.empty())
+        const std::string nameKey =
+            Utf8FromAnsi(catalogue[static_cast<std::size_t>(folder.languageIndex - kBuiltInLanguageCount)]
+                             .NameKey.c_str());
+        if (!folder.byShortName)
             LogLine("language %d: NameKey \"%s\", folder %s", static_cast<int>(folder.languageIndex),
-                    catalogue[static_cast<std::size_t>(folder.languageIndex - kBuiltInLanguageCount)]
-                        .NameKey.c_str(),
-                    name);
+                    nameKey.c_str(), name);
         else
             LogLine("language %d: NameKey \"%s\", folder %s (read through its short name %s)",
-                    static_cast<int>(folder.languageIndex),
-                    catalogue[static_cast<std::size_t>(folder.languageIndex - kBuiltInLanguageCount)]
-                        .NameKey.c_str(),
-                    name, folder.name.c_str());
+                    static_cast<int>(folder.languageIndex), nameKey.c_str(), name,
+                    Utf8FromAnsi(folder.name.c_str()).c_str());
         ++added;
     }
     if (account.langIniInVoxa)
@@ -374,8 +336,18 @@ void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray&
                 static_cast<unsigned long>(account.windowsError));
         return;
     case ListingOutcome::PluginPathTooLong:
-    case ListingOutcome::PluginPathBeyondCodePage:
+    case ListingOutcome::PathBeyondCodePage:
         return;
+    }
+}
+
+} // namespace
+
+void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) noexcept {
+    try {
+        LogAccount(account, catalogue);
+    } catch (...) {
+        // Out of memory while names were put into words: the lines so far stay.
     }
 }
 

@@ -6,6 +6,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_outcomes.h"
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,9 +18,9 @@ namespace voxa {
 // How the VOXA folder itself could be listed.
 enum class ListingOutcome : std::uint8_t {
     Listed,
-    PluginPathTooLong,        // the plug-in's own path leaves no room for VOXA\ .
-    PluginPathBeyondCodePage, // its letters are beyond the ANSI code page, and it has no short form
-    PatternTooLong,           // VOXA\*.* would not fit a path
+    PluginPathTooLong,  // the plug-in's own path leaves no room for VOXA\ .
+    PathBeyondCodePage, // its letters are beyond the ANSI code page, and it has no short form
+    PatternTooLong,     // VOXA\*.* would not fit a path
     NoSuchFolder,
     NotAFolder, // VOXA is a file
     AccessDenied,
@@ -26,17 +28,18 @@ enum class ListingOutcome : std::uint8_t {
 };
 
 struct FolderAccount {
-    std::string name;      // as paths are made of it: its short name where the long one does not survive
-    std::string shownName; // the long name as UTF-8, where name is the short one or none: for the log
+    std::string name;         // as paths are made of it, narrow; empty where the folder has no such name
+    std::string shownName;    // its own (long) name in UTF-8, for people
+    bool byShortName = false; // name is the short (8.3) one: the long one does not survive the code page
     FolderOutcome outcome = FolderOutcome::Added;
     std::int32_t languageIndex = -1; // the language it became, when added
     std::uint8_t cutKeys = 0;        // one bit per kLangIniTextKeys entry whose value was cut
-    std::string detail;              // the outcome's own fact, for FolderOutcomeReason
+    std::string detail;              // the outcome's own fact, for FolderOutcomeReason; UTF-8
 };
 
 struct DiscoveryAccount {
-    std::string languagesPath; // ends in a backslash; empty when there was no room for it; UTF-8
-                               // for PluginPathBeyondCodePage, for the log
+    std::string languagesPath; // narrow, as it is opened; ends in a backslash; empty when it has none
+    std::string shownPath;     // the same path in UTF-8, as Explorer shows it, for people
     ListingOutcome listing = ListingOutcome::Listed;
     std::uint32_t windowsError = 0;     // what Windows said when the listing failed
     std::vector<FolderAccount> folders; // in listing order
@@ -55,7 +58,7 @@ extern DiscoveryAccount Discovery;
 // order, and says what it did in account. Running out of memory ends the walk: what was
 // found until then stays, and the account says so. Start-up fills the plug-in's own
 // catalogue; the checker fills one of its own.
-void DiscoverLanguagesIn(const char* languagesPath, LanguageCatalogueArray& catalogue,
+void DiscoverLanguagesIn(const wchar_t* languagesPath, LanguageCatalogueArray& catalogue,
                          DiscoveryAccount& account) noexcept;
 
 // Start-up's discovery: the VOXA folder beside the plug-in file, accounted for in Discovery.
@@ -64,20 +67,12 @@ void DiscoverLanguages() noexcept;
 // The account in plain lines for the start-up log.
 void LogDiscovery(const DiscoveryAccount& account, const LanguageCatalogueArray& catalogue) noexcept;
 
-// Writes the plug-in file's own path into buffer; false, with an empty text, when it does not
-// fit.
-bool PluginFilePath(char* buffer, std::size_t bufferSize);
+// The plug-in file's own path, wide: a narrow one gives a letter beyond the code page as '?'.
+// False when it does not fit (a cut path would name another file).
+bool PluginFilePathW(wchar_t (&buffer)[MAX_PATH]);
 
 // Writes the path of subFolder inside the plug-in's folder into buffer. Returns false, with
 // buffer holding an empty text, when the result would not fit.
-bool PluginSubfolderPath(const char* subFolder, char* buffer, std::size_t bufferSize);
-
-// The same with wide paths, which reach a folder whose name the ANSI code page cannot write.
 bool PluginSubfolderPathW(const wchar_t* subFolder, wchar_t* buffer, std::size_t bufferSize);
-
-// The name a folder is shown by: its long name.
-inline const std::string& ShownName(const FolderAccount& folder) {
-    return folder.shownName.empty() ? folder.name : folder.shownName;
-}
 
 } // namespace voxa

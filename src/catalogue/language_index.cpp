@@ -1,6 +1,7 @@
 #include "catalogue/language_index.h"
 
 #include "catalogue/catalogue.h"
+#include "core/ansi_path.h"
 #include "core/startup_log.h"
 
 #include <windows.h>
@@ -50,10 +51,16 @@ void LogStartingLanguage(LANGID system, std::int32_t chosen, const char* why) {
         return;
     startingLanguageLogged = true;
     const LanguageRecord* record = CatalogueEntryForIndex(chosen);
-    LogLine("starting language: Windows language 0x%04X (primary language %d) gives %s%s%s (index %d, %s)",
+    try {
+        LogLine(
+            "starting language: Windows language 0x%04X (primary language %d) gives %s%s%s (index %d, %s)",
             system, system & 0x3FF, record != nullptr ? "NameKey \"" : "",
-            record != nullptr ? record->NameKey.c_str() : BuiltInLanguageOfIndex(chosen).englishName,
+            record != nullptr ? Utf8FromAnsi(record->NameKey.c_str()).c_str()
+                              : BuiltInLanguageOfIndex(chosen).englishName,
             record != nullptr ? "\"" : "", static_cast<int>(chosen), why);
+    } catch (...) {
+        // Out of memory: the host's call goes on without the line.
+    }
 }
 
 } // namespace

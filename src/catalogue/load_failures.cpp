@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/language_index.h"
+#include "core/ansi_path.h"
 #include "core/startup_log.h"
 
 #include <algorithm>
@@ -18,8 +19,13 @@ std::vector<std::string> textNamed;
 
 void LogFileNotLoaded(const LanguageRecord& record, const char* what, const char* path) noexcept {
     const auto position = &record - LanguageCatalogue.begin();
-    LogLine("language %d (NameKey \"%s\"): the game could not load its %s, %s",
-            static_cast<int>(kBuiltInLanguageCount + position), record.NameKey.c_str(), what, path);
+    try {
+        LogLine("language %d (NameKey \"%s\"): the game could not load its %s, %s",
+                static_cast<int>(kBuiltInLanguageCount + position),
+                Utf8FromAnsi(record.NameKey.c_str()).c_str(), what, ShownPath(path).c_str());
+    } catch (...) {
+        // Out of memory: the line is not worth the game.
+    }
 }
 
 void LogTextNotLoaded(const char* path) noexcept {
@@ -27,10 +33,10 @@ void LogTextNotLoaded(const char* path) noexcept {
         if (std::find(textNamed.begin(), textNamed.end(), path) != textNamed.end())
             return;
         textNamed.emplace_back(path);
+        LogLine("the game could not load the text file %s", ShownPath(path).c_str());
     } catch (...) {
-        return; // out of memory: the line is not worth the game
+        // Out of memory: the line is not worth the game.
     }
-    LogLine("the game could not load the text file %s", path);
 }
 
 std::size_t TextNotLoadedCount() noexcept {

@@ -24,6 +24,35 @@ AnsiConversion ToAnsi(const wchar_t* wide, char* buffer, std::size_t size) {
     return AnsiConversion::Exact;
 }
 
+namespace {
+
+// Where the part of a path before its last name ends (the separator kept), a separator that
+// ends the path aside; 0 when there is no earlier part.
+std::size_t ParentLength(const wchar_t* path, std::size_t length) {
+    for (std::size_t at = length > 1 ? length - 1 : 0; at > 0; --at)
+        if (path[at - 1] == L'\\' || path[at - 1] == L'/')
+            return at;
+    return 0;
+}
+
+// The longest beginning of path (whole names only) that `form` can turn into another form
+// of itself, turned, followed by the rest as it is; false when no beginning exists.
+template <typename Form> bool WithExistingPartAs(const wchar_t* path, Form form, std::wstring& result) {
+    const std::size_t whole = std::wcslen(path);
+    for (std::size_t length = whole; length > 0; length = ParentLength(path, length)) {
+        const std::wstring head(path, length);
+        wchar_t formed[MAX_PATH];
+        const DWORD formedLength = form(head.c_str(), formed, MAX_PATH);
+        if (formedLength > 0 && formedLength < MAX_PATH) {
+            result = std::wstring(formed) + (path + length);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool AnsiPathOf(const wchar_t* wide, char* buffer, std::size_t size) {
     switch (ToAnsi(wide, buffer, size)) {
     case AnsiConversion::Exact:
@@ -33,9 +62,9 @@ bool AnsiPathOf(const wchar_t* wide, char* buffer, std::size_t size) {
     case AnsiConversion::LettersLost:
         break;
     }
-    wchar_t shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameW(wide, shortPath, MAX_PATH);
-    return length > 0 && length < MAX_PATH && ToAnsi(shortPath, buffer, size) == AnsiConversion::Exact;
+    std::wstring shortPath;
+    return WithExistingPartAs(wide, GetShortPathNameW, shortPath) &&
+           ToAnsi(shortPath.c_str(), buffer, size) == AnsiConversion::Exact;
 }
 
 std::string Utf8(const wchar_t* wide) {
@@ -46,6 +75,33 @@ std::string Utf8(const wchar_t* wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
     text.pop_back();
     return text;
+}
+
+namespace {
+
+std::wstring Widened(const char* ansi) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length);
+    wide.pop_back();
+    return wide;
+}
+
+} // namespace
+
+std::string Utf8FromAnsi(const char* ansi) {
+    return Utf8(Widened(ansi).c_str());
+}
+
+std::string ShownPath(const char* ansiPath) {
+    const std::wstring wide = Widened(ansiPath);
+    // Only a whole path: a relative one would be looked up in whatever folder is current.
+    const bool whole = (wide.size() > 2 && wide[1] == L':') || wide.rfind(L"\\\\", 0) == 0;
+    std::wstring shown;
+    return Utf8(whole && WithExistingPartAs(wide.c_str(), GetLongPathNameW, shown) ? shown.c_str()
+                                                                                   : wide.c_str());
 }
 
 } // namespace voxa

@@ -16,12 +16,18 @@ enum class AnsiConversion { Exact, LettersLost, TooLong };
 AnsiConversion ToAnsi(const wchar_t* wide, char* buffer, std::size_t size);
 
 // A narrow form of a wide path that opens the same file: the path itself where its letters
-// survive the code page, else its short form; false, with an empty text, when neither does or
-// the path does not fit.
+// survive the code page, else the short form of as much of it as exists, followed by the rest
+// (a folder still to be made, a file still to be written); false, with an empty text, when
+// neither survives or the path does not fit.
 bool AnsiPathOf(const wchar_t* wide, char* buffer, std::size_t size);
 
-// The text as UTF-8: how the log shows a name that the code page cannot write, so that a
-// player recognises it.
+// What people read (voxa.log, the checker's window and report) is UTF-8, whatever the code
+// page: one file may name a Spanish folder beside a Russian one, and only UTF-8 writes both.
 std::string Utf8(const wchar_t* wide);
+// Narrow text, as the narrow calls and lang.ini give it, in UTF-8.
+std::string Utf8FromAnsi(const char* ansi);
+// A narrow path in UTF-8, with each short (8.3) name that stands in for a long one replaced
+// by the long name, as far as the path exists: the path as Explorer shows it.
+std::string ShownPath(const char* ansiPath);
 
 } // namespace voxa

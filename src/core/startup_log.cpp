@@ -24,16 +24,8 @@ wchar_t logPath[MAX_PATH] = {}; // wide: a game folder beyond the ANSI code page
 
 enum class Write { Replace, Append };
 
-// A path in a line: in the ANSI code page where it survives it, else as UTF-8.
-std::string Shown(const wchar_t* path) {
-    char narrow[MAX_PATH];
-    return ToAnsi(path, narrow, sizeof narrow) == AnsiConversion::Exact ? std::string(narrow) : Utf8(path);
-}
-
-// The wide form of a narrow path in the ANSI code page; false when it does not fit.
-bool Widened(const char* path, wchar_t (&wide)[MAX_PATH]) {
-    return path != nullptr && MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) > 0;
-}
+// Notepad reads a file without a mark in the ANSI code page, garbling every UTF-8 letter.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Replacing is opening and cutting the file after the new text: under Wine that costs a
 // tenth of CREATE_ALWAYS, and start-up pays for it on every launch.
@@ -48,6 +40,27 @@ bool WriteToFile(const wchar_t* path, const char* text, std::size_t length, Writ
         wrote = wrote && SetEndOfFile(file);
     CloseHandle(file);
     return wrote != FALSE;
+}
+
+// The debugger gets the lines with plain line ends, all in one call: under Wine each call
+// costs a raised exception, and start-up sends a line per language. The text is changed in
+// place; the file already has it. Wide, since a narrow debug string is read in the ANSI code
+// page.
+void SendToDebugger(char* lines, std::size_t length) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (lines[i] != '\r')
+            lines[kept++] = lines[i];
+    lines[kept] = '\0';
+    if (kept == 0)
+        return;
+    try {
+        std::wstring wide(kept + 1, L'\0');
+        if (MultiByteToWideChar(CP_UTF8, 0, lines, -1, wide.data(), static_cast<int>(wide.size())) > 0)
+            OutputDebugStringW(wide.c_str());
+    } catch (...) {
+        // Out of memory: the debugger misses these lines, the file has them.
+    }
 }
 
 // Replaces the last start's log. A log that stays as it was would read as this start's, so
@@ -72,22 +85,9 @@ bool ReplaceLog(const wchar_t* path, const char* text, std::size_t length) {
     char line[3 * MAX_PATH + 128];
     std::snprintf(line, sizeof line,
                   "%s%s could not be written or removed: the log there is from an earlier start\n", kPrefix,
-                  Shown(path).c_str());
-    OutputDebugStringA(line);
+                  Utf8(path).c_str());
+    SendToDebugger(line, std::strlen(line));
     return false;
-}
-
-// The debugger gets the lines with plain line ends, all in one call: under Wine each call
-// costs a raised exception, and start-up sends a line per language. The text is changed in
-// place; the file already has it.
-void SendToDebugger(char* lines, std::size_t length) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        if (lines[i] != '\r')
-            lines[kept++] = lines[i];
-    lines[kept] = '\0';
-    if (kept > 0)
-        OutputDebugStringA(lines);
 }
 
 } // namespace
@@ -119,25 +119,27 @@ void LogLine(const char* format, ...) noexcept {
 void WriteStartupLog(const wchar_t* path) noexcept {
     // Later lines go to the file only if this one could be written.
     logPath[0] = L'\0';
+    bool marked = true;
+    try {
+        keptLines.insert(0, kUtf8Mark);
+    } catch (...) {
+        marked = false; // out of memory: the lines without their mark beat none
+    }
     if (path != nullptr && std::wcslen(path) < MAX_PATH &&
         ReplaceLog(path, keptLines.data(), keptLines.size()))
         std::wcscpy(logPath, path);
+    if (marked)
+        keptLines.erase(0, sizeof kUtf8Mark - 1);
     SendToDebugger(keptLines.data(), keptLines.size());
     written = true;
     std::string().swap(keptLines);
 }
 
-void WriteStartupLog(const char* path) noexcept {
-    wchar_t wide[MAX_PATH];
-    WriteStartupLog(Widened(path, wide) ? wide : nullptr);
-}
-
-void ContinueLog(const char* path) noexcept {
+void ContinueLog(const wchar_t* path) noexcept {
     std::string().swap(keptLines);
-    wchar_t wide[MAX_PATH];
     logPath[0] = L'\0';
-    if (Widened(path, wide))
-        std::wcscpy(logPath, wide);
+    if (path != nullptr && std::wcslen(path) < MAX_PATH)
+        std::wcscpy(logPath, path);
     written = true;
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/entry.h"
 
 #include "catalogue/discovery.h"
+#include "core/ansi_path.h"
 #include "core/startup_log.h"
 #include "plugin/other_plugins.h"
 #include "plugin/patch_table.h"
@@ -9,8 +10,7 @@
 
 #include <shlwapi.h>
 
-#include <cstdio>
-#include <cstring>
+#include <cwchar>
 
 namespace voxa {
 
@@ -20,19 +20,22 @@ namespace {
 // the game: it changes nothing, and its account would only replace the serving copy's log, so
 // it adds one line there instead.
 bool StandAsideForServingCopy() {
-    char serving[MAX_PATH];
-    if (!FindServingCopy(serving, sizeof serving))
+    wchar_t serving[MAX_PATH];
+    if (!FindServingCopy(serving, MAX_PATH))
         return false;
-    char servingLog[MAX_PATH + 16];
-    std::snprintf(servingLog, sizeof servingLog, "%s", serving);
-    PathRemoveFileSpecA(servingLog);
-    const bool hasLog = PathAppendA(servingLog, "voxa.log") != FALSE;
+    wchar_t servingLog[MAX_PATH];
+    std::wcscpy(servingLog, serving);
+    PathRemoveFileSpecW(servingLog);
+    const bool hasLog = PathAppendW(servingLog, L"voxa.log") != FALSE;
     ContinueLog(hasLog ? servingLog : nullptr);
-    char own[MAX_PATH];
-    if (!PluginFilePath(own, sizeof own))
-        std::strcpy(own, "this copy");
-    LogLine("another copy of voxa, %s, already serves the game, so %s changed nothing; delete one of them",
-            serving, own);
+    wchar_t own[MAX_PATH];
+    try {
+        LogLine(
+            "another copy of voxa, %s, already serves the game, so %s changed nothing; delete one of them",
+            Utf8(serving).c_str(), PluginFilePathW(own) ? Utf8(own).c_str() : "this copy");
+    } catch (...) {
+        // Out of memory: this copy still stands aside.
+    }
     return true;
 }
 

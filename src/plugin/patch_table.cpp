@@ -203,7 +203,7 @@ HMODULE ModuleAt(const void* address) {
 
 } // namespace
 
-bool FindServingCopy(char* path, std::size_t size) {
+bool FindServingCopy(wchar_t* path, std::size_t size) {
     // The first call row: in a process served by another copy it calls into that copy.
     const PatchEntry* first =
         std::find_if(std::begin(kPatchTable), std::end(kPatchTable),
@@ -222,10 +222,11 @@ bool FindServingCopy(char* path, std::size_t size) {
     if (serving == nullptr || serving == ModuleAt(reinterpret_cast<const void*>(&FindServingCopy)) ||
         !IsVoxa(serving))
         return false;
-    const DWORD length = GetModuleFileNameA(serving, path, static_cast<DWORD>(size));
+    // Wide: a narrow module path gives a letter beyond the code page as '?', which opens nothing.
+    const DWORD length = GetModuleFileNameW(serving, path, static_cast<DWORD>(size));
     if (length == 0)
         return false;
-    path[size - 1] = '\0';
+    path[size - 1] = L'\0';
     return true;
 }
 

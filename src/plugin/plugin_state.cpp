@@ -19,7 +19,10 @@ constexpr StatePiece kPieces[] = {
     {"defaultFontData", [] { ForgetFontData(); }, [] { return defaultFontData == nullptr; }},
     {"LanguageCatalogue", [] { LanguageCatalogue.Clear(); }, [] { return LanguageCatalogue.size() == 0; }},
     {"Discovery", [] { Discovery = {}; },
-     [] { return Discovery.languagesPath.empty() && Discovery.folders.empty() && !Discovery.langIniInVoxa; }},
+     [] {
+         return Discovery.languagesPath.empty() && Discovery.shownPath.empty() && Discovery.folders.empty() &&
+                !Discovery.langIniInVoxa;
+     }},
     {"startingLanguageLogged", [] { startingLanguageLogged = false; },
      [] { return !startingLanguageLogged; }},
     {"BuiltInLanguageNames", [] { ResetLanguageNames(); },

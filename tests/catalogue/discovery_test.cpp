@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <new>
 #include <set>
@@ -33,7 +34,7 @@ class DiscoveryTest : public ::testing::Test {
     // What discovery does once it has the VOXA path.
     void Discover(const std::string& folderPath) {
         account = {};
-        voxa::DiscoverLanguagesIn(folderPath.c_str(), voxa::LanguageCatalogue, account);
+        voxa::DiscoverLanguagesIn(sim::Widened(folderPath).c_str(), voxa::LanguageCatalogue, account);
     }
     std::vector<std::string> Accounted() const {
         std::vector<std::string> names;
@@ -145,11 +146,13 @@ TEST_F(DiscoveryTest, RunningOutOfMemoryAtAnyPointLeavesNoSearchOpenAndTheAccoun
     for (const char* name : {"A", "B", "C"})
         AddLanguage(name, name);
     bool completed = false;
+    const std::wstring path = sim::Widened(voxa);
     for (long after = 0; after < 200 && !completed; ++after) {
         voxa::LanguageCatalogue.Clear();
+        account = {};
         sim::StartCounting();
         sim::FailAllocation(after);
-        Discover(voxa);
+        voxa::DiscoverLanguagesIn(path.c_str(), voxa::LanguageCatalogue, account);
         sim::FailAllocation(-1);
         completed = !account.memoryRanOut;
         EXPECT_EQ(sim::Counted().openSearches, 0) << "failing allocation " << after;
@@ -186,32 +189,31 @@ TEST_F(DiscoveryTest, ASearchPatternThatWouldNotFitFindsNothing) {
 }
 
 TEST(PluginSubfolderPath, IsTheFolderOfTheModuleThatHoldsThePluginCode) {
-    char buffer[260];
-    ASSERT_TRUE(voxa::PluginSubfolderPath("VOXA\\", buffer, sizeof buffer));
+    wchar_t buffer[260];
+    ASSERT_TRUE(voxa::PluginSubfolderPathW(L"VOXA\\", buffer, 260));
     // In this test program the plug-in's code is part of the program itself.
-    EXPECT_EQ(std::string(buffer), sim::ProgramFolder() + "VOXA\\");
+    const std::wstring folder = sim::Widened(sim::ProgramFolder());
+    EXPECT_EQ(std::wstring(buffer), folder + L"VOXA\\");
 
     // The plug-in's file name is gone before the sub-folder is added: a buffer with room for
     // the result alone is enough, though it is shorter than the module's own path.
-    char modulePath[MAX_PATH] = {};
-    const std::size_t moduleLength = GetModuleFileNameA(sim::TestModule(), modulePath, MAX_PATH);
-    std::string exact(sim::ProgramFolder().size() + std::strlen("VOXA\\") + 1, 'x');
+    wchar_t modulePath[MAX_PATH] = {};
+    const std::size_t moduleLength = GetModuleFileNameW(sim::TestModule(), modulePath, MAX_PATH);
+    std::wstring exact(folder.size() + std::wcslen(L"VOXA\\") + 1, L'x');
     ASSERT_LT(exact.size(), moduleLength);
-    ASSERT_TRUE(voxa::PluginSubfolderPath("VOXA\\", exact.data(), exact.size()));
-    EXPECT_EQ(std::string(exact.c_str()), sim::ProgramFolder() + "VOXA\\");
-    EXPECT_FALSE(voxa::PluginSubfolderPath("VOXA\\", exact.data(), exact.size() - 1));
-    EXPECT_STREQ(exact.c_str(), "") << "a cut path is never left behind";
+    ASSERT_TRUE(voxa::PluginSubfolderPathW(L"VOXA\\", exact.data(), exact.size()));
+    EXPECT_EQ(std::wstring(exact.c_str()), folder + L"VOXA\\");
+    EXPECT_FALSE(voxa::PluginSubfolderPathW(L"VOXA\\", exact.data(), exact.size() - 1));
+    EXPECT_STREQ(exact.c_str(), L"") << "a cut path is never left behind";
 }
 
 TEST(PluginSubfolderPath, AResultBeyondTheLimitGivesNoFolder) {
-    char buffer[260];
+    wchar_t buffer[260];
     const std::size_t folderLength = sim::ProgramFolder().size();
-    EXPECT_TRUE(
-        voxa::PluginSubfolderPath(std::string(259 - folderLength, 'v').c_str(), buffer, sizeof buffer));
-    EXPECT_EQ(std::strlen(buffer), 259u);
-    EXPECT_FALSE(
-        voxa::PluginSubfolderPath(std::string(260 - folderLength, 'v').c_str(), buffer, sizeof buffer));
-    EXPECT_STREQ(buffer, "");
+    EXPECT_TRUE(voxa::PluginSubfolderPathW(std::wstring(259 - folderLength, L'v').c_str(), buffer, 260));
+    EXPECT_EQ(std::wcslen(buffer), 259u);
+    EXPECT_FALSE(voxa::PluginSubfolderPathW(std::wstring(260 - folderLength, L'v').c_str(), buffer, 260));
+    EXPECT_STREQ(buffer, L"");
 }
 
 } // namespace

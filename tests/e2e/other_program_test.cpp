@@ -53,7 +53,7 @@ TEST(AnotherProgram, LoadingThePluginWritesNothingAndItsCodeRunsOn) {
     EXPECT_TRUE(before == after);
     sim::UnloadPlugin(plugin);
     std::string log;
-    ASSERT_TRUE(sim::ReadWholeFile(temp.path() + "voxa.log", log));
+    ASSERT_TRUE(sim::ReadLog(temp.path() + "voxa.log", log));
     EXPECT_NE(log.find("voxa: this is not the game build voxa was made for: the game was left untouched"),
               std::string::npos)
         << log;

@@ -87,7 +87,11 @@ class PathsTest : public ::testing::Test {
         WriteWide(language + L"DATA\\PC_Text\\rodnoj.gxt", "RODNOJ=Rodnoj\n");
         ASSERT_TRUE(CopyFileW(Widened(sim::BuiltPluginPath()).c_str(), (game + L"voxa.asi").c_str(), FALSE));
     }
-    std::string Log() const { return ReadWide(game + L"voxa.log"); }
+    // voxa.log, which is UTF-8 behind its mark.
+    std::string Log() const {
+        const std::string text = ReadWide(game + L"voxa.log");
+        return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : "[no UTF-8 mark] " + text;
+    }
     static bool Has(const std::string& log, const std::string& line) {
         return log.find("voxa: " + line + "\r\n") != std::string::npos;
     }
@@ -159,12 +163,10 @@ TEST_F(PathsTest, WithoutShortNamesTheLogSaysWhyAFolderIsLost) {
         sim::DriveWithoutShortNames noShortNames;
         plugin = sim::LoadPlugin(game + L"voxa.asi");
     }
-    std::string folder = Utf8(game);
-    folder.pop_back();
     EXPECT_TRUE(Has(
         Log(),
-        "the plug-in's folder, " + folder +
-            ", holds letters that the ANSI code page (1252) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters"))
+        "the folder " + Utf8(game) +
+            "VOXA\\ holds letters that the ANSI code page (1252) cannot write, and the drive keeps no short name for it: no extra languages. Rename the folder, or move the game to a folder whose path has no such letters"))
         << Log();
 }
 

@@ -102,7 +102,7 @@ void PluginTest::SetUp() {
 
 std::string PluginTest::Log() const {
     std::string text;
-    return sim::ReadWholeFile(game + "voxa.log", text) ? text : "(none)";
+    return sim::ReadLog(game + "voxa.log", text) ? text : "(none)";
 }
 
 std::vector<std::string> PluginTest::Listing() const {

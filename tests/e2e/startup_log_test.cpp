@@ -204,7 +204,7 @@ TEST_F(StartupLogTest, FromPluginsTheOtherPluginsAreLookedForFromTheGameFolder) 
     temp.WriteFile("game\\scripts\\fix.asi", "x");
     plugin = sim::LoadPlugin(sim::InstallPluginInto(plugins));
     std::string log;
-    ASSERT_TRUE(sim::ReadWholeFile(plugins + "voxa.log", log));
+    ASSERT_TRUE(sim::ReadLog(plugins + "voxa.log", log));
     EXPECT_TRUE(Has(log, "another plug-in in the game: widescreen.asi")) << log;
     EXPECT_TRUE(Has(log, "another plug-in in the game: scripts\\fix.asi")) << log;
     EXPECT_EQ(log.find("plugins\\voxa.asi"), std::string::npos) << log;
@@ -216,7 +216,7 @@ TEST_F(StartupLogTest, AVoxaThatIsAFileIsSaidToBeOne) {
     temp.WriteFile("other\\VOXA", "[LANG]\r\nNameKey=X\r\n");
     plugin = sim::LoadPlugin(sim::InstallPluginInto(other));
     std::string log;
-    ASSERT_TRUE(sim::ReadWholeFile(other + "voxa.log", log));
+    ASSERT_TRUE(sim::ReadLog(other + "voxa.log", log));
     EXPECT_TRUE(Has(log, "VOXA there is a file, not a folder: no extra languages")) << log;
     EXPECT_EQ(log.find("there is no such folder"), std::string::npos) << log;
     ExpectEveryRow();
@@ -233,7 +233,7 @@ TEST_F(StartupLogTest, AGameFolderNearThePathLimitHoldsNoOtherPlugin) {
     plugin = sim::LoadPlugin(sim::InstallPluginInto(deep));
     // Its log's path is as long as its own, and fits as well.
     std::string log;
-    EXPECT_TRUE(sim::ReadWholeFile(deep + "voxa.log", log));
+    EXPECT_TRUE(sim::ReadLog(deep + "voxa.log", log));
     EXPECT_TRUE(Has(log, "no other plug-in (.asi) in the game folder, scripts or plugins")) << log;
     ExpectEveryRow();
 }

@@ -34,7 +34,7 @@ std::string RandomBytes(std::mt19937& random, std::size_t size) {
 
 void Discover(const std::string& folder) {
     voxa::DiscoveryAccount account;
-    voxa::DiscoverLanguagesIn(folder.c_str(), voxa::LanguageCatalogue, account);
+    voxa::DiscoverLanguagesIn(sim::Widened(folder).c_str(), voxa::LanguageCatalogue, account);
 }
 
 class HostileTest : public ::testing::Test {

@@ -245,8 +245,7 @@ TEST_F(CheckerTest, EachMistakeIsNamedWithItsCauseAndLegalFilesStayQuiet) {
         {"", "V106", "lang.ini is empty", "", false, true},
         {" \r\n\t\r\n\x1A", "V106", "lang.ini is empty", "", false, true},
         {bom + "[LANG] ; Polish\r\n" + CleanIni().substr(8), "V101",
-         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"" +
-             bom + "[LANG] ; Polish\", which is no section header",
+         "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"\xC3\xAF\xC2\xBB\xC2\xBF[LANG] ; Polish\", which is no section header",
          "", false, true},
         {bom, "V108", "lang.ini starts with a UTF-8 byte-order mark", "", false, false, {}, "V107"},
         {bom + "; Suomi\r\n" + CleanIni(), "V108",
@@ -433,7 +432,7 @@ TEST_F(CheckerTest, EachFolderLayoutIsNamedAlikeInTheCheckerAndTheLog) {
 
         voxa::DiscoveryAccount account;
         voxa::LanguageCatalogueArray catalogue;
-        voxa::DiscoverLanguagesIn(root.c_str(), catalogue, account);
+        voxa::DiscoverLanguagesIn(sim::Widened(root).c_str(), catalogue, account);
         voxa::ResetStartupLog();
         voxa::LogDiscovery(account, catalogue);
         std::string log;

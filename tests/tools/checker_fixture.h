@@ -22,7 +22,10 @@
 
 namespace {
 
-using voxa_check::CheckVoxaFolder;
+// The checker's tests lay out folders by narrow paths.
+voxa_check::Report CheckVoxaFolder(const std::string& folder, const voxa_check::Options& options) {
+    return voxa_check::CheckVoxaFolder(sim::Widened(folder), options);
+}
 using Messages = std::vector<std::string>;
 
 Messages MessagesOf(const std::vector<voxa_check::Finding>& findings) {

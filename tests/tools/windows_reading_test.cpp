@@ -30,7 +30,7 @@ TEST_F(CheckerEncodingTest, AUtf8MarkBeforeTheSectionHidesEveryKeyFromWindows) {
     const auto report = CheckVoxaFolder(voxa, withRoot);
     EXPECT_FALSE(report.ok()) << "on Windows the language loads no text";
     ExpectWarning(
-        "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"\xEF\xBB\xBF[LANG]\", which is no section header");
+        "lang.ini starts with a UTF-8 byte-order mark: Windows does not recognise it and reads the first line as \"\xC3\xAF\xC2\xBB\xC2\xBF[LANG]\", which is no section header");
 }
 
 TEST_F(CheckerEncodingTest, AUtf8MarkBeforeACommentSpoilsOnlyThatLineAndLettersDiffer) {

@@ -86,8 +86,11 @@ void CheckKeys(LanguageReport& report, const voxa::LanguageRecord& record, const
 void CheckLanguage(LanguageReport& report, const voxa::LanguageRecord& record, const std::string& ini,
                    const Options& options, const WindowsReading& windows) {
     const std::string languageFolder = ini.substr(0, ini.size() - 8); // without lang.ini
-    report.warnings.insert(report.warnings.end(), windows.findings.begin(), windows.findings.end());
-    report.lines.push_back("NameKey: " + Quoted(record.NameKey));
+    // The reading's findings quote the file's bytes as Windows reads them: in the ANSI code page.
+    for (const Finding& finding : windows.findings)
+        Warn(report.warnings, finding.rule, voxa::Utf8FromAnsi(finding.message.c_str()),
+             voxa::Utf8FromAnsi(finding.fix.c_str()));
+    report.lines.push_back("NameKey: " + Quoted(Shown(record.NameKey)));
     // Where Windows reads no key, the keys' own symptoms would only repeat the cause.
     if (!windows.readsNoKey)
         CheckKeys(report, record, ini, windows);
@@ -133,12 +136,12 @@ void WarnAboutFolder(Report& report, const voxa::FolderAccount& folder) {
     const Rule rule = RuleOf(folder.outcome);
     std::string fix;
     if (folder.outcome == voxa::FolderOutcome::LangIniOneLevelDown)
-        fix = MoveUpFix(folder.name, folder.detail);
+        fix = MoveUpFix(folder.shownName, folder.detail);
     else if (folder.outcome == voxa::FolderOutcome::LangIniNearMiss)
         fix = "Rename " + Quoted(folder.detail) +
               " to lang.ini (Explorer hides known extensions: turn on \"File name extensions\" under View)";
     Warn(report.warnings, rule,
-         "folder " + Quoted(voxa::ShownName(folder)) + ": " +
+         "folder " + Quoted(folder.shownName) + ": " +
              voxa::FolderOutcomeReason(folder.outcome, folder.detail),
          fix);
 }
@@ -147,26 +150,31 @@ void WarnAboutListing(Report& report, const voxa::DiscoveryAccount& account) {
     switch (account.listing) {
     case voxa::ListingOutcome::Listed:
     case voxa::ListingOutcome::PluginPathTooLong:
-    case voxa::ListingOutcome::PluginPathBeyondCodePage:
+        return;
+    case voxa::ListingOutcome::PathBeyondCodePage:
+        Warn(
+            report.warnings, Rule::VoxaNotListed,
+            account.shownPath + " holds letters that this Windows' ANSI code page (" +
+                std::to_string(GetACP()) +
+                ") cannot write, and the drive keeps no short name for it: the plug-in finds no language there",
+            "Rename the folders on the way with letters of that code page, or move the game to a folder whose path has none");
         return;
     case voxa::ListingOutcome::NoSuchFolder:
-        Warn(report.warnings, Rule::NoVoxaFolder, "there is no folder " + account.languagesPath);
+        Warn(report.warnings, Rule::NoVoxaFolder, "there is no folder " + account.shownPath);
         return;
     case voxa::ListingOutcome::NotAFolder:
-        Warn(report.warnings, Rule::VoxaNotListed, account.languagesPath + " is a file, not a folder");
+        Warn(report.warnings, Rule::VoxaNotListed, account.shownPath + " is a file, not a folder");
         return;
     case voxa::ListingOutcome::AccessDenied:
-        Warn(report.warnings, Rule::VoxaNotListed,
-             account.languagesPath + " cannot be read: access is denied");
+        Warn(report.warnings, Rule::VoxaNotListed, account.shownPath + " cannot be read: access is denied");
         return;
     case voxa::ListingOutcome::PatternTooLong:
         Warn(report.warnings, Rule::VoxaNotListed,
-             account.languagesPath + " is too long a path to search: the plug-in finds no language there");
+             account.shownPath + " is too long a path to search: the plug-in finds no language there");
         return;
     case voxa::ListingOutcome::OtherError:
         Warn(report.warnings, Rule::VoxaNotListed,
-             account.languagesPath + " cannot be listed: Windows error " +
-                 std::to_string(account.windowsError));
+             account.shownPath + " cannot be listed: Windows error " + std::to_string(account.windowsError));
         return;
     }
 }
@@ -188,7 +196,7 @@ void WarnAcrossLanguages(Report& report, const voxa::LanguageCatalogueArray& cat
             const auto [named, firstName] = firstWithName.emplace(record.NameKey, language.folder);
             if (!firstName)
                 Warn(language.warnings, Rule::NameKeyTwice,
-                     "NameKey " + Quoted(record.NameKey) + " is also " + Quoted(named->second) +
+                     "NameKey " + Quoted(Shown(record.NameKey)) + " is also " + Quoted(named->second) +
                          "'s: the menu shows two rows of one name");
         }
         const std::int32_t id = record.WindowsLangID;
@@ -237,12 +245,13 @@ int Report::Failing() const {
     return failing;
 }
 
-Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
+Report CheckVoxaFolder(const std::wstring& voxaFolder, const Options& options) {
     Report report;
     // The checker's own catalogue: the plug-in's state is the plug-in's alone.
     voxa::LanguageCatalogueArray catalogue;
     voxa::DiscoveryAccount account;
     voxa::DiscoverLanguagesIn(voxaFolder.c_str(), catalogue, account);
+    report.folder = account.shownPath;
     WarnAboutListing(report, account);
     if (account.langIniInVoxa)
         Warn(report.warnings, Rule::LangIniInVoxa, voxa::kLangIniInVoxaReason);
@@ -257,16 +266,16 @@ Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options) {
         }
         LanguageReport language;
         language.index = folder.languageIndex;
-        language.folder = voxa::ShownName(folder);
-        if (!folder.shownName.empty())
+        language.folder = folder.shownName;
+        if (folder.byShortName)
             Warn(
                 language.warnings, Rule::ShortNameOnly,
                 "folder " + Quoted(folder.shownName) + " is found only through its short name " +
-                    folder.name +
+                    Shown(folder.name) +
                     ": its name holds letters beyond ASCII that this Windows' ANSI code page (" +
                     std::to_string(GetACP()) +
                     ") cannot write, and on a drive that keeps no short names, or a Windows of another code page, voxa does not find it");
-        const std::string ini = voxaFolder + folder.name + "\\lang.ini";
+        const std::string ini = account.languagesPath + folder.name + "\\lang.ini";
         // The record comes from this machine's profile reader; where Windows would read the file
         // otherwise, the player's game does what Windows reads.
         const WindowsReading windows = HowWindowsReads(FileBytes(ini));
@@ -292,6 +301,8 @@ void FormatFinding(std::ostringstream& out, const char* indent, const Finding& f
 
 std::string Format(const Report& report) {
     std::ostringstream out;
+    if (!report.folder.empty())
+        out << "Checking " << report.folder << "\n";
     std::size_t warnings = report.warnings.size();
     for (const LanguageReport& language : report.languages) {
         out << "Language " << language.index << ": " << language.folder << "\n";

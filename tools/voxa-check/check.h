@@ -23,7 +23,9 @@ struct LanguageReport {
     std::vector<Finding> warnings;  // each one a way to fail silently
 };
 
+// Every text in it is UTF-8, for people.
 struct Report {
+    std::string folder; // the VOXA folder checked, as Explorer shows it; empty when none was found
     std::vector<LanguageReport> languages;
     std::vector<Finding> warnings; // about the folder as a whole
     // The findings whose rule fails the check: a language that will not show its own text or
@@ -33,7 +35,7 @@ struct Report {
 };
 
 // voxaFolder ends in a backslash.
-Report CheckVoxaFolder(const std::string& voxaFolder, const Options& options);
+Report CheckVoxaFolder(const std::wstring& voxaFolder, const Options& options);
 std::string Format(const Report& report);
 
 } // namespace voxa_check

@@ -86,7 +86,7 @@ void WarnMissing(LanguageReport& report, Rule rule, const char* key, const std::
                  const std::string& path, std::string message) {
     const std::string folder = path.substr(0, LastSeparator(path));
     if (KindOf(folder) != FileKind::Folder) {
-        Warn(report.warnings, rule, message + "; its folder " + folder + " does not exist either");
+        Warn(report.warnings, rule, message + "; its folder " + Shown(folder) + " does not exist either");
         return;
     }
     const std::string meant = LikelyMeant(path);
@@ -94,17 +94,18 @@ void WarnMissing(LanguageReport& report, Rule rule, const char* key, const std::
         Warn(report.warnings, rule, std::move(message));
         return;
     }
-    Warn(report.warnings, rule, message + "; " + Quoted(meant) + " lies there, most likely the file meant",
-         "Write " + std::string(key) + "=" + WithFileName(value, meant) + ", or rename the file");
+    Warn(report.warnings, rule,
+         message + "; " + Quoted(Shown(meant)) + " lies there, most likely the file meant",
+         "Write " + std::string(key) + "=" + Shown(WithFileName(value, meant)) + ", or rename the file");
 }
 
 bool IsTooLong(LanguageReport& report, const char* what, const std::string& path) {
     if (path.size() <= voxa::kPathBufferLength - 1)
         return false;
-    report.lines.push_back(std::string(what) + ": " + path + "  (too long)");
+    report.lines.push_back(std::string(what) + ": " + Shown(path) + "  (too long)");
     Warn(report.warnings, Rule::PathTooLong,
          std::string(what) + " gives a path of " + std::to_string(path.size()) +
-             " characters: the game opens no path longer than 259 characters: " + path);
+             " characters: the game opens no path longer than 259 characters: " + Shown(path));
     return true;
 }
 
@@ -115,7 +116,8 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
     if (path.empty() || IsTooLong(report, key, path))
         return;
     const FileKind kind = KindOf(path);
-    report.lines.push_back(std::string(key) + ": " + path + (kind == FileKind::Missing ? "  (missing)" : ""));
+    report.lines.push_back(std::string(key) + ": " + Shown(path) +
+                           (kind == FileKind::Missing ? "  (missing)" : ""));
     // A path that begins with a drive is already named as the cause.
     if (HasDrive(value))
         return;
@@ -123,7 +125,7 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
     switch (kind) {
     case FileKind::Missing:
         WarnMissing(report, Rule::MissingFile, key, value, path,
-                    std::string(key) + " names a file that does not exist: " + path);
+                    std::string(key) + " names a file that does not exist: " + Shown(path));
         return;
     case FileKind::Folder: {
         std::vector<std::string> inside;
@@ -131,16 +133,19 @@ void CheckFontFile(LanguageReport& report, const char* key, const std::string& p
             if (EndsWithNoCase(name, wanted))
                 inside.push_back(name);
         Warn(report.warnings, Rule::FontFileIsFolder,
-             std::string(key) + " names a folder, not a file: " + path + ": the game loads no font from it",
+             std::string(key) + " names a folder, not a file: " + Shown(path) +
+                 ": the game loads no font from it",
              inside.size() == 1
-                 ? "Write " + std::string(key) + "=" + value +
-                       (value.empty() || LastSeparator(value) + 1 == value.size() ? "" : "\\") + inside[0]
+                 ? "Write " + std::string(key) + "=" +
+                       Shown(value + (value.empty() || LastSeparator(value) + 1 == value.size() ? "" : "\\") +
+                             inside[0])
                  : std::string());
         return;
     }
     case FileKind::Empty:
         Warn(report.warnings, Rule::FontFileEmpty,
-             std::string(key) + " names a file of 0 bytes: " + path + ": the game loads no font from it");
+             std::string(key) + " names a file of 0 bytes: " + Shown(path) +
+                 ": the game loads no font from it");
         return;
     case FileKind::File:
         return;
@@ -157,15 +162,16 @@ void CheckFontKinds(LanguageReport& report, const voxa::LanguageRecord& record,
     const bool textureIsData = EndsWithNoCase(texture, ".dat");
     if (dataIsTexture && textureIsData)
         Warn(report.warnings, Rule::FontFilesSwapped,
-             "DataFile and TextureFile are swapped: DataFile names the texture dictionary " + Quoted(data) +
-                 " and TextureFile the font data " + Quoted(texture),
-             "Write DataFile=" + texture + " and TextureFile=" + data);
+             "DataFile and TextureFile are swapped: DataFile names the texture dictionary " +
+                 Quoted(Shown(data)) + " and TextureFile the font data " + Quoted(Shown(texture)),
+             "Write DataFile=" + Shown(texture) + " and TextureFile=" + Shown(data));
     else if (dataIsTexture)
         Warn(report.warnings, Rule::FontFilesSwapped,
-             "DataFile names a texture dictionary, " + Quoted(data) + ": the game reads it as font data");
+             "DataFile names a texture dictionary, " + Quoted(Shown(data)) +
+                 ": the game reads it as font data");
     else if (textureIsData)
         Warn(report.warnings, Rule::FontFilesSwapped,
-             "TextureFile names font data, " + Quoted(texture) +
+             "TextureFile names font data, " + Quoted(Shown(texture)) +
                  ": the game reads it as a texture dictionary");
 }
 
@@ -197,7 +203,8 @@ std::vector<LevelFile> LevelFilesThere(const voxa::LanguageRecord& record) {
 }
 
 void CheckLevelText(LanguageReport& report, const voxa::LanguageRecord& record) {
-    const std::string& postfix = record.LevelGXTPostfix;
+    // Postfixes, levels and file names go into the messages as they are shown.
+    const std::string postfix = Shown(record.LevelGXTPostfix);
     if (EndsWithNoCase(postfix, ".gxt")) {
         const std::string meant = postfix.substr(0, postfix.size() - 4);
         Warn(report.warnings, Rule::LevelTextNotProduced,
@@ -206,7 +213,9 @@ void CheckLevelText(LanguageReport& report, const voxa::LanguageRecord& record) 
              "Write LevelGXTPostfix=" + meant);
         return;
     }
-    const std::vector<LevelFile> files = LevelFilesThere(record);
+    std::vector<LevelFile> files = LevelFilesThere(record);
+    for (LevelFile& file : files)
+        file = {Shown(file.level), Shown(file.name)};
     for (const LevelFile& file : files) {
         const std::string asked = "PC_" + file.level + postfix + ".GXT";
         if (file.level.empty()
@@ -251,13 +260,14 @@ void CheckTextFiles(LanguageReport& report, const voxa::LanguageRecord& record, 
                  "GameGXTName is not given: the game text stays the game's own");
         return;
     }
-    report.lines.push_back("TextDirectory: " + directory);
+    report.lines.push_back("TextDirectory: " + Shown(directory));
     const std::size_t lower = Upper(value).find(kPlaceholder);
     if (lower != std::string::npos && value.compare(lower, 10, kPlaceholder) != 0) {
         Warn(report.warnings, Rule::PlaceholderCase,
              windows.KeyAt("TextDirectory") + " holds " + Quoted(value.substr(lower, 10)) +
                  ": voxa replaces the placeholder only in capitals, so it looks in a folder of that name",
-             "Write TextDirectory=" + value.substr(0, lower) + kPlaceholder + value.substr(lower + 10));
+             "Write TextDirectory=" +
+                 Shown(value.substr(0, lower) + kPlaceholder + value.substr(lower + 10)));
         return;
     }
     if (HasDrive(value))
@@ -272,23 +282,23 @@ void CheckTextFiles(LanguageReport& report, const voxa::LanguageRecord& record, 
         if (IsTooLong(report, "game text", gameText))
             return;
         const bool exists = KindOf(gameText) == FileKind::File;
-        report.lines.push_back("game text: " + gameText + (exists ? "" : "  (missing)"));
+        report.lines.push_back("game text: " + Shown(gameText) + (exists ? "" : "  (missing)"));
         const char last = value.empty() ? '\\' : value.back();
         const bool separated = last == '\\' || last == '/' || EndsWithNoCase(value, kPlaceholder);
         if (!exists && !separated)
             Warn(report.warnings, Rule::NoSeparator,
-                 "TextDirectory " + Quoted(value) +
+                 "TextDirectory " + Quoted(Shown(value)) +
                      " does not end in a separator, so voxa glues the file name to it and asks for " +
-                     gameText + ", which does not exist",
-                 "Write TextDirectory=" + value + "\\");
+                     Shown(gameText) + ", which does not exist",
+                 "Write TextDirectory=" + Shown(value) + "\\");
         else if (!exists)
             WarnMissing(report, Rule::MissingGameText, "GameGXTName", record.GameGXTName, gameText,
-                        "the game text file does not exist: " + gameText);
+                        "the game text file does not exist: " + Shown(gameText));
     }
     report.lines.push_back(
         "level text: " +
-        voxa::ResolveTextDirectory(record, std::string(host::GameLevelRoot) + "<level>/PC_Text/") +
-        "PC_<level>" + record.LevelGXTPostfix + ".GXT");
+        Shown(voxa::ResolveTextDirectory(record, std::string(host::GameLevelRoot) + "<level>/PC_Text/") +
+              "PC_<level>" + record.LevelGXTPostfix + ".GXT"));
     CheckLevelText(report, record);
 }
 

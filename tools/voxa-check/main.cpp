@@ -13,29 +13,42 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr char kReportFile[] = "voxa-check-report.txt";
+constexpr wchar_t kReportFile[] = L"voxa-check-report.txt";
 
-// Its own folder, by its short name where the ANSI code page cannot write the long one.
-std::string ProgramFolder() {
+// Its own folder, wide, ending in a backslash.
+std::wstring ProgramFolderW() {
     wchar_t wide[MAX_PATH];
-    char path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, wide, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH || !voxa::AnsiPathOf(wide, path, sizeof path))
-        return ".\\";
-    const std::string folder(path);
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
+    if (length == 0 || length >= MAX_PATH)
+        return L".\\";
+    const std::wstring path(wide, length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-std::string FullPath(const std::string& path) {
-    char full[32768];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+// The same as the narrow calls open it: by its short name where the ANSI code page cannot
+// write the long one.
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    return voxa::AnsiPathOf(ProgramFolderW().c_str(), path, sizeof path) ? std::string(path) : ".\\";
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
+    return length > 0 && length < 32768 ? std::wstring(full, length) : path;
+}
+
+std::wstring Widened(const std::string& narrow) {
+    std::wstring wide(narrow.size() + 1, L'\0');
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    return wide;
 }
 
 bool IsConsole(DWORD which) {
@@ -49,14 +62,14 @@ bool OwnsItsConsole() {
         {GetConsoleProcessList(processes, 2), IsConsole(STD_INPUT_HANDLE), IsConsole(STD_OUTPUT_HANDLE)});
 }
 
-// The report is text in the ANSI code page, as Windows gives names to the narrow calls; a
-// console shows the OEM code page, so there it goes through the wide call to keep names readable.
+// The text is UTF-8. A console gets it wide, which it shows whatever its code page; a file or
+// a pipe gets the UTF-8 itself.
 void Print(const std::string& text) {
     if (IsConsole(STD_OUTPUT_HANDLE)) {
         const int length =
-            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::vector<wchar_t> wide(static_cast<std::size_t>(length) + 1);
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
         DWORD written = 0;
         WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(length), &written,
                       nullptr);
@@ -66,12 +79,14 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::string lines;
+// UTF-8 with a byte-order mark and CR LF: Notepad of every Windows reads it so, where a file
+// without the mark is read in the ANSI code page and every name beyond ASCII is garbled.
+bool WriteTextFile(const std::wstring& path, const std::string& text) {
+    std::string lines = "\xEF\xBB\xBF";
     for (char c : text)
         lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -82,18 +97,33 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
     return whole;
 }
 
-int Check(int argc, char** argv, std::string& output) {
+// The arguments as given, wide: a folder dropped on the checker may hold letters that the ANSI
+// code page lacks, and the narrow arguments give them as '?'.
+std::vector<std::wstring> Arguments() {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (given == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.emplace_back(given[i]);
+    LocalFree(given);
+    return arguments;
+}
+
+int Check(const std::vector<std::wstring>& arguments, std::string& output) {
     voxa_check::Options options;
-    std::string folder;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--text-root") == 0 && i + 1 < argc) {
-            options.textRoot = argv[++i];
+    std::wstring folder;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == L"--text-root" && i + 1 < arguments.size()) {
+            char root[MAX_PATH];
+            options.textRoot = voxa::AnsiPathOf(arguments[++i].c_str(), root, sizeof root) ? root : "";
             options.hasTextRoot = true;
-        } else if (argv[i][0] == '-') {
+        } else if (arguments[i][0] == L'-') {
             output = "usage: voxa-check [--text-root TEXT] [VOXA folder]\n";
             return 2;
         } else {
-            folder = argv[i];
+            folder = arguments[i];
         }
     }
     voxa_check::VoxaPlace place;
@@ -105,27 +135,27 @@ int Check(int argc, char** argv, std::string& output) {
             output = voxa_check::Format(none);
             return 1;
         }
-        folder = place.folder;
+        folder = Widened(place.folder);
     }
     folder = FullPath(folder);
-    if (folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
+    if (folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
     voxa_check::Report report = voxa_check::CheckVoxaFolder(folder, options);
     report.warnings.insert(report.warnings.begin(), place.findings.begin(), place.findings.end());
-    output = "Checking " + folder + "\n" + voxa_check::Format(report);
+    output = voxa_check::Format(report);
     return report.ok() ? 0 : 1;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main() {
     std::string output;
-    const int status = Check(argc, argv, output);
+    const int status = Check(Arguments(), output);
     Print(output);
     if (OwnsItsConsole()) {
-        const std::string reportPath = ProgramFolder() + kReportFile;
+        const std::wstring reportPath = ProgramFolderW() + kReportFile;
         if (WriteTextFile(reportPath, output))
-            Print("\nThe report is also in " + reportPath + "\n");
+            Print("\nThe report is also in " + voxa::Utf8(reportPath.c_str()) + "\n");
         Print("Press Enter to close.\n");
         std::getchar();
     }

@@ -1,4 +1,5 @@
 #include "places.h"
+#include "wording.h"
 
 #include <windows.h>
 
@@ -48,17 +49,18 @@ VoxaPlace BesidePlugin(const std::string& game, const std::vector<std::string>& 
             place.folder = game + sub + "VOXA";
             break;
         }
-    const std::string where = "voxa.asi lies in " + plugins[0] +
+    const std::string where = "voxa.asi lies in " + Shown(plugins[0]) +
                               (plugins.size() > 1 ? " (the copy the game loads first)" : "") +
-                              ", so voxa looks for " + wanted;
+                              ", so voxa looks for " + Shown(wanted);
     if (place.folder.empty()) {
         place.findings.push_back({Rule::NoVoxaFolder, where + ", and there is no VOXA folder there",
-                                  "Make the folder " + wanted + " and put the languages into it"});
+                                  "Make the folder " + Shown(wanted) + " and put the languages into it"});
         return place;
     }
-    place.findings.push_back({Rule::VoxaNotBesidePlugin,
-                              where + ", but the VOXA folder lies in " + Parent(place.folder + "\\"),
-                              "Move " + place.folder + " into " + plugins[0] + ", beside voxa.asi"});
+    place.findings.push_back(
+        {Rule::VoxaNotBesidePlugin,
+         where + ", but the VOXA folder lies in " + Shown(Parent(place.folder + "\\")),
+         "Move " + Shown(place.folder) + " into " + Shown(plugins[0]) + ", beside voxa.asi"});
     return place;
 }
 
@@ -79,7 +81,7 @@ VoxaPlace FindVoxaFolder(const std::string& programFolder) {
             place.folder = game + "VOXA";
             return place;
         }
-        lookedIn += (lookedIn.empty() ? "" : " and ") + game + "VOXA";
+        lookedIn += (lookedIn.empty() ? "" : " and ") + Shown(game + "VOXA");
     }
     place.findings.push_back(
         {Rule::NoVoxaFolder, "found no voxa.asi and no VOXA folder; looked in " + lookedIn, ""});

@@ -12,8 +12,8 @@ namespace voxa_check {
 
 // The VOXA folder the game will read, found from the checker's own folder.
 struct VoxaPlace {
-    std::string folder;            // empty when there is none to check
-    std::vector<Finding> findings; // a VOXA that does not lie where voxa looks, or none at all
+    std::string folder;            // narrow, as it opens; empty when there is none to check
+    std::vector<Finding> findings; // a VOXA that does not lie where voxa looks, or none at all (UTF-8)
 };
 
 // The checker lies in the game folder or in a folder inside it (the release's

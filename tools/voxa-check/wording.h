@@ -3,6 +3,8 @@
 
 #include "rules.h"
 
+#include "core/ansi_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -19,6 +21,12 @@ inline std::string Upper(std::string text) {
 // Windows compares file names and keys without case.
 inline bool EndsWithNoCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && Upper(text.substr(text.size() - end.size())) == Upper(end);
+}
+
+// The checker reads and opens narrow text, as voxa does; what it writes for people is UTF-8.
+// Narrow text (a value, a name, a path) goes in through this, a path with its long names.
+inline std::string Shown(const std::string& narrow) {
+    return voxa::ShownPath(narrow.c_str());
 }
 
 inline std::string Quoted(const std::string& text) {
