@@ -1,5 +1,5 @@
 #include "core/ansi_path.h"
-#include "simhost/protection_hook.h"
+#include "simhost/utf8_code_page.h"
 
 #include <windows.h>
 
@@ -9,33 +9,8 @@
 
 namespace {
 
-// A Windows whose ANSI code page is UTF-8 ("Use Unicode UTF-8 for worldwide language
-// support"), with Windows' documented rule for it: WideCharToMultiByte to UTF-8 takes no flag
-// but WC_ERR_INVALID_CHARS and no lpUsedDefaultChar, and fails otherwise. Wine 8 accepts both,
-// so the rule is applied here, and the code page with it.
-sim::RoutineReplaced* wideToNarrow = nullptr;
-
-UINT WINAPI Utf8CodePage() {
-    return CP_UTF8;
-}
-
-int WINAPI WideToNarrowAsWindows(UINT codePage, DWORD flags, LPCWCH wide, int length, LPSTR narrow, int size,
-                                 LPCCH defaultChar, LPBOOL usedDefault) {
-    const UINT resolved = codePage == CP_ACP ? CP_UTF8 : codePage;
-    if (resolved == CP_UTF8 && ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0 ||
-                                defaultChar != nullptr || usedDefault != nullptr)) {
-        SetLastError(ERROR_INVALID_FLAGS);
-        return 0;
-    }
-    sim::RoutineReplaced::Original original(*wideToNarrow);
-    return WideCharToMultiByte(resolved, flags, wide, length, narrow, size, defaultChar, usedDefault);
-}
-
 TEST(AnsiPath, WhereTheCodePageIsUtf8EveryNameSurvivesAsItIs) {
-    sim::RoutineReplaced codePage("GetACP", reinterpret_cast<const void*>(&Utf8CodePage));
-    sim::RoutineReplaced conversion("WideCharToMultiByte",
-                                    reinterpret_cast<const void*>(&WideToNarrowAsWindows));
-    wideToNarrow = &conversion;
+    const sim::Utf8CodePage utf8(true);
     char narrow[MAX_PATH];
     const std::pair<const wchar_t*, std::string> names[] = {
         {L"C:\\Games\\Polski", "C:\\Games\\Polski"},
@@ -56,7 +31,6 @@ TEST(AnsiPath, WhereTheCodePageIsUtf8EveryNameSurvivesAsItIs) {
     const std::size_t exact = std::string(names[1].second).size() + 1;
     EXPECT_EQ(voxa::ToAnsi(names[1].first, narrow, exact), voxa::AnsiConversion::Exact);
     EXPECT_EQ(voxa::ToAnsi(names[1].first, narrow, exact - 1), voxa::AnsiConversion::TooLong);
-    wideToNarrow = nullptr;
 }
 
 // The log's form of a name: UTF-8, down to a name of one letter.

@@ -17,7 +17,9 @@ struct CheckerRun {
     std::string output;
 };
 
-CheckerRun StartWithoutArguments(const std::string& checker) {
+// Started with arguments (a wide command line, as Explorer passes a dropped folder), its output
+// to a pipe.
+CheckerRun Start(const std::wstring& checker, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE inRead, inWrite, outRead, outWrite;
     CheckerRun run;
@@ -25,16 +27,16 @@ CheckerRun StartWithoutArguments(const std::string& checker) {
         return run;
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = outWrite;
     PROCESS_INFORMATION process{};
-    std::string commandLine = "\"" + checker + "\"";
-    const std::string folder = checker.substr(0, checker.find_last_of('\\'));
-    if (CreateProcessA(checker.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    std::wstring commandLine = L"\"" + checker + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    const std::wstring folder = checker.substr(0, checker.find_last_of(L'\\'));
+    if (CreateProcessW(checker.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        folder.c_str(), &startup, &process)) {
         CloseHandle(outWrite);
         outWrite = nullptr;
@@ -56,6 +58,10 @@ CheckerRun StartWithoutArguments(const std::string& checker) {
         if (handle != nullptr)
             CloseHandle(handle);
     return run;
+}
+
+CheckerRun StartWithoutArguments(const std::string& checker) {
+    return Start(sim::Widened(checker), L"");
 }
 
 std::string PlaceChecker(const sim::TempFolder& game, const std::string& relative) {
@@ -129,6 +135,53 @@ TEST(CheckerProgram, InTheReleaseLayoutItChecksTheVoxaTheGameReadsAndItsGameText
         EXPECT_EQ(run.status, 0u) << run.output;
         EXPECT_NE(run.output.find("1 language(s), 0 warning(s)\n"), std::string::npos) << run.output;
     }
+}
+
+std::string Utf8(const std::wstring& wide) {
+    std::string text(4 * wide.size() + 1, '\0');
+    text.resize(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(),
+                                                     static_cast<int>(text.size()), nullptr, nullptr) -
+                                 1));
+    return text;
+}
+
+// Names of the code page and beyond it (this test runs under code page 1252): given as its
+// argument, as typed in a console (the last backslash escaping the quote), the VOXA of a game
+// under "Jeux vid\u00e9o" is read, and the output, UTF-8, names every folder as Explorer does.
+TEST(CheckerProgram, NamesBeyondTheCodePageAreReadAndShownAsExplorerShowsThem) {
+    ASSERT_EQ(GetACP(), 1252u) << "the checker's program tests run under LC_ALL=C.UTF-8";
+    sim::TempFolder temp;
+    const std::wstring game = sim::Widened(temp.path()) + L"Jeux vid\u00e9o\\";
+    const std::wstring voxa = game + L"VOXA\\";
+    const std::wstring languages[] = {L"Espa\u00f1ol", L"\u010Ce\u0161tina",
+                                      L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439"};
+    ASSERT_TRUE(CreateDirectoryW(game.c_str(), nullptr) && CreateDirectoryW(voxa.c_str(), nullptr));
+    for (const std::wstring& language : languages) {
+        ASSERT_TRUE(CreateDirectoryW((voxa + language).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((voxa + language + L"\\text").c_str(), nullptr));
+        const std::string nameKey = "K" + std::to_string(&language - languages);
+        for (const auto& [file, text] :
+             {std::pair{L"\\lang.ini",
+                        "[LANG]\r\nNameKey=" + nameKey +
+                            "\r\nTextDirectory=text\\\r\nGameGXTName=a.gxt\r\nWindowsLangID=-1\r\n"},
+              std::pair{L"\\text\\a.gxt", std::string("x")}}) {
+            HANDLE handle = CreateFileW((voxa + language + file).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+            CloseHandle(handle);
+        }
+    }
+    const std::wstring checker = game + L"voxa-check.exe";
+    ASSERT_TRUE(
+        CopyFileW(sim::Widened(sim::ProgramFolder() + "voxa-check.exe").c_str(), checker.c_str(), FALSE));
+
+    const CheckerRun run = Start(checker, L"\"" + voxa + L"\"");
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_NE(run.output.find("Checking " + Utf8(voxa) + "\n"), std::string::npos) << run.output;
+    for (const std::wstring& language : languages)
+        EXPECT_NE(run.output.find(": " + Utf8(language) + "\n"), std::string::npos) << run.output;
 }
 
 } // namespace

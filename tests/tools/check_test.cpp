@@ -487,6 +487,20 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
         << output;
     EXPECT_NE(output.find("voxa does not find it [V510]"), std::string::npos) << output;
     ASSERT_EQ(report.languages.size(), 1u) << "its lang.ini is read through the short name";
+    // Its paths are shown by the long name, and the report file is UTF-8 behind its mark, as
+    // Notepad reads it, in CR LF lines.
+    const std::string fonts =
+        "DataFile: " + voxa::Utf8FromAnsi(voxa.c_str()) + shown.substr(1, shown.size() - 2) + "\\fonts.dat";
+    EXPECT_NE(output.find(fonts + "\n"), std::string::npos) << output;
+    std::string written;
+    ASSERT_TRUE(voxa_check::WriteReportFile(sim::Widened(temp.path()) + L"report.txt", output));
+    ASSERT_TRUE(sim::ReadWholeFile(temp.path() + "report.txt", written));
+    EXPECT_EQ(written.rfind("\xEF\xBB\xBF"
+                            "Checking ",
+                            0),
+              0u)
+        << written;
+    EXPECT_NE(written.find(fonts + "\r\n"), std::string::npos) << written;
 
     {
         sim::DriveWithoutShortNames noShortNames;

@@ -6,6 +6,7 @@
 #include "catalogue/discovery.h"
 #include "catalogue/language_record.h"
 #include "check.h"
+#include "core/ansi_path.h"
 #include "core/startup_log.h"
 #include "simhost/plugin_state.h"
 #include "simhost/short_names.h"

@@ -322,4 +322,20 @@ std::string Format(const Report& report) {
     return out.str();
 }
 
+bool WriteReportFile(const std::wstring& path, const std::string& text) {
+    std::string lines = "\xEF\xBB\xBF";
+    for (char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) != FALSE &&
+        written == lines.size();
+    CloseHandle(file);
+    return whole;
+}
+
 } // namespace voxa_check

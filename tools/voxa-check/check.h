@@ -38,4 +38,8 @@ struct Report {
 Report CheckVoxaFolder(const std::wstring& voxaFolder, const Options& options);
 std::string Format(const Report& report);
 
+// Writes Format's text where a player opens it in Notepad: UTF-8 with a byte-order mark (a file
+// without one is read in the ANSI code page, garbling every name beyond ASCII), in CR LF lines.
+bool WriteReportFile(const std::wstring& path, const std::string& text);
+
 } // namespace voxa_check

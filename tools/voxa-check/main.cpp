@@ -79,24 +79,6 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-// UTF-8 with a byte-order mark and CR LF: Notepad of every Windows reads it so, where a file
-// without the mark is read in the ANSI code page and every name beyond ASCII is garbled.
-bool WriteTextFile(const std::wstring& path, const std::string& text) {
-    std::string lines = "\xEF\xBB\xBF";
-    for (char c : text)
-        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool whole =
-        WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) != FALSE &&
-        written == lines.size();
-    CloseHandle(file);
-    return whole;
-}
-
 // The arguments as given, wide: a folder dropped on the checker may hold letters that the ANSI
 // code page lacks, and the narrow arguments give them as '?'.
 std::vector<std::wstring> Arguments() {
@@ -124,6 +106,10 @@ int Check(const std::vector<std::wstring>& arguments, std::string& output) {
             return 2;
         } else {
             folder = arguments[i];
+            // "C:\Games\VOXA\" typed in a console reaches us as C:\Games\VOXA": the backslash
+            // escaped the closing quote.
+            if (folder.back() == L'"')
+                folder.back() = L'\\';
         }
     }
     voxa_check::VoxaPlace place;
@@ -154,7 +140,7 @@ int main() {
     Print(output);
     if (OwnsItsConsole()) {
         const std::wstring reportPath = ProgramFolderW() + kReportFile;
-        if (WriteTextFile(reportPath, output))
+        if (voxa_check::WriteReportFile(reportPath, output))
             Print("\nThe report is also in " + voxa::Utf8(reportPath.c_str()) + "\n");
         Print("Press Enter to close.\n");
         std::getchar();
