@@ -1,4 +1,5 @@
 #include "core/ansi_path.h"
+#include "simhost/test_folders.h"
 #include "simhost/utf8_code_page.h"
 
 #include <windows.h>
@@ -38,6 +39,31 @@ TEST(AnsiPath, Utf8KeepsEveryLetter) {
     EXPECT_EQ(voxa::Utf8(L"x"), "x");
     EXPECT_EQ(voxa::Utf8(L""), "");
     EXPECT_EQ(voxa::Utf8(L"\u0420\u0443\u0441"), "\xD0\xA0\xD1\x83\xD1\x81");
+}
+
+// A folder the code page cannot write, with a VOXA inside it not yet made: the narrow form is
+// the short form of the part that exists, then the rest, fitting its buffer exactly; shown, it
+// is the long form again, in UTF-8.
+TEST(AnsiPath, APathBeyondTheCodePageOpensByTheShortFormOfWhatExists) {
+    const std::wstring russian = L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439";
+    char narrow[MAX_PATH];
+    if (voxa::ToAnsi(russian.c_str(), narrow, sizeof narrow) == voxa::AnsiConversion::Exact)
+        GTEST_SKIP() << "this code page (" << GetACP() << ") writes Cyrillic letters";
+    sim::TempFolder temp;
+    const std::wstring folder = sim::Widened(temp.path()) + russian;
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    wchar_t shortFolder[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+    const std::wstring path = folder + L"\\VOXA\\";
+    const std::string expected = voxa::Utf8(shortFolder) + "\\VOXA\\";
+
+    std::string exact(expected.size() + 1, 'x');
+    ASSERT_TRUE(voxa::AnsiPathOf(path.c_str(), exact.data(), exact.size()));
+    EXPECT_EQ(std::string(exact.c_str()), expected);
+    EXPECT_FALSE(voxa::AnsiPathOf(path.c_str(), exact.data(), exact.size() - 1));
+    EXPECT_STREQ(exact.c_str(), "");
+    EXPECT_EQ(voxa::ShownPath(expected.c_str()), voxa::Utf8(path.c_str()));
+    EXPECT_EQ(voxa::ShownPath("VOXA\\x"), "VOXA\\x") << "a relative path is shown as it is";
 }
 
 } // namespace
