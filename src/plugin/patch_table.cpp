@@ -5,6 +5,7 @@
 #include "fonts/font_data.h"
 #include "fonts/texture_dictionaries.h"
 #include "menu/menu_state.h"
+#include "plugin/game_executable.h"
 #include "plugin/lifecycle_hooks.h"
 #include "text/conversion.h"
 #include "text/formatted_text.h"
@@ -147,31 +148,50 @@ std::span<const PatchEntry> PatchTable() {
 
 namespace {
 
-// Says why the process is not the expected build, or returns true when it is.
-bool CheckHostBuild(bool say) {
+enum class BuildCheck { Matches, OtherBuild, ChangedByOtherModule };
+
+// Says why the process is not the expected build, when asked to.
+BuildCheck CheckHostBuild(bool say) {
     for (const PatchEntry& entry : kPatchTable) {
         if (!IsReadable(entry.site, PatchLength(entry.kind))) {
             if (say)
                 LogLine("build check failed: the game's code at 0x%06X is not there to read", entry.site);
-            return false;
+            return BuildCheck::OtherBuild;
         }
     }
     for (const ExpectedCall& expected : kExpectedHostCalls) {
         if (HoldsCall(expected))
             continue;
-        if (say) {
-            const auto* found = host::Pointer<const std::uint8_t>(expected.site);
-            const std::int32_t displacement = RelativeDisplacement(expected.site, expected.routine);
-            std::uint8_t wanted[5] = {0xE8};
-            std::memcpy(wanted + 1, &displacement, 4);
-            LogLine(
-                "build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected %02X %02X %02X %02X %02X (a call of 0x%06X)",
-                expected.site, found[0], found[1], found[2], found[3], found[4], wanted[0], wanted[1],
-                wanted[2], wanted[3], wanted[4], expected.routine);
+        if (!say)
+            return BuildCheck::OtherBuild;
+        const auto* found = host::Pointer<const std::uint8_t>(expected.site);
+        const std::int32_t displacement = RelativeDisplacement(expected.site, expected.routine);
+        std::uint8_t wanted[5] = {0xE8};
+        std::memcpy(wanted + 1, &displacement, 4);
+        LogLine(
+            "build check failed at 0x%06X: found %02X %02X %02X %02X %02X, expected %02X %02X %02X %02X %02X (a call of 0x%06X)",
+            expected.site, found[0], found[1], found[2], found[3], found[4], wanted[0], wanted[1], wanted[2],
+            wanted[3], wanted[4], expected.routine);
+        // A plug-in or patch that hooks the game writes a call or a jump into its own module:
+        // then the game's build may well be the right one.
+        if (found[0] == 0xE8 || found[0] == 0xE9) {
+            std::int32_t foundDisplacement;
+            std::memcpy(&foundDisplacement, found + 1, 4);
+            const std::uintptr_t target = expected.site + 5 + static_cast<std::uint32_t>(foundDisplacement);
+            try {
+                const std::string changer = OtherModuleAt(target);
+                if (!changer.empty()) {
+                    LogLine("the game's code there %s into %s, which changed it before voxa was loaded",
+                            found[0] == 0xE8 ? "calls" : "jumps", changer.c_str());
+                    return BuildCheck::ChangedByOtherModule;
+                }
+            } catch (...) {
+                // Out of memory: the build is blamed, as without the module's name.
+            }
         }
-        return false;
+        return BuildCheck::OtherBuild;
     }
-    return true;
+    return BuildCheck::Matches;
 }
 
 } // namespace
@@ -231,13 +251,22 @@ bool FindServingCopy(wchar_t* path, std::size_t size) {
 }
 
 bool HostBuildMatches() {
-    return CheckHostBuild(false);
+    return CheckHostBuild(false) == BuildCheck::Matches;
 }
 
 void InstallPatches() {
-    if (!CheckHostBuild(true)) {
+    switch (CheckHostBuild(true)) {
+    case BuildCheck::Matches:
+        break;
+    case BuildCheck::OtherBuild:
         LogLine(
             "this is not the game build voxa was made for: the game was left untouched, and its own languages work as before");
+        LogGameExecutable();
+        return;
+    case BuildCheck::ChangedByOtherModule:
+        LogLine(
+            "another plug-in or patch has already changed the game's code that voxa rewrites: the game was left untouched, and its own languages work as before. Take that one out of the game to play with voxa");
+        LogGameExecutable();
         return;
     }
     const PatchesWritten written = WritePatches(kPatchTable);

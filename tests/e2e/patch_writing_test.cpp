@@ -3,7 +3,9 @@
 // however the plug-in's own memory runs out.
 
 #include "plugin_fixture.h"
+
 #include "simhost/protection_hook.h"
+#include <voxa_version.h>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,24 @@ TEST_F(PatchWritingTest, ARowThatCannotBeWrittenLeavesTheGameAsItWas) {
     }
 }
 
+// The game's program as a player would quote it: path, size, its header's time stamp where it
+// has one (the test program's linker writes none), and its file version.
+std::string GameProgramLine(const char* linked) {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    GetFileAttributesExA(path, GetFileExInfoStandard, &file);
+    return "voxa: the game's program: " + std::string(path) + ", " + std::to_string(file.nFileSizeLow) +
+           " bytes, " + linked + ", file version " VOXA_VERSION ".0\r\n";
+}
+
+DWORD& ProgramTimeStamp() {
+    auto* program = reinterpret_cast<std::uint8_t*>(GetModuleHandleA(nullptr));
+    auto* nt =
+        reinterpret_cast<IMAGE_NT_HEADERS*>(program + reinterpret_cast<IMAGE_DOS_HEADER*>(program)->e_lfanew);
+    return nt->FileHeader.TimeDateStamp;
+}
+
 TEST_F(PatchWritingTest, AHostOfAnotherBuildIsLeftUntouched) {
     const Address checked[] = {s::GameTextLoadCall, s::LevelTextLoadCall, s::FindTextureCallA,
                                s::FindTextureCallB, s::FindTextureCallC,  s::FindTextureCallD,
@@ -263,6 +283,8 @@ TEST_F(PatchWritingTest, AHostOfAnotherBuildIsLeftUntouched) {
             log,
             "this is not the game build voxa was made for: the game was left untouched, and its own languages work as before"))
             << log;
+        ASSERT_EQ(ProgramTimeStamp(), 0u);
+        EXPECT_NE(log.find(GameProgramLine("no link time stamp")), std::string::npos) << log;
         EXPECT_EQ(log.find("rows written"), std::string::npos);
         sim::Data<std::uint8_t>(site + 1) ^= 0x01;
         // The host's own code runs as it always did.
@@ -290,6 +312,46 @@ TEST_F(PatchWritingTest, AHostOfAnotherBuildIsLeftUntouched) {
             << log;
         sim::UnloadPlugin(plugin);
     }
+}
+
+// Another plug-in that hooked the game first wrote a call or jump into its own module at a
+// place voxa checks: the log names that module instead of blaming the game's build.
+TEST_F(PatchWritingTest, CodeChangedByAnotherModuleNamesThatModule) {
+    const HMODULE other = LoadLibraryW(L"shlwapi.dll");
+    ASSERT_NE(other, nullptr);
+    const auto target = reinterpret_cast<Address>(GetProcAddress(other, "PathFindFileNameA"));
+    wchar_t otherPath[MAX_PATH];
+    GetModuleFileNameW(other, otherPath, MAX_PATH);
+    char otherName[4 * MAX_PATH];
+    WideCharToMultiByte(CP_UTF8, 0, otherPath, -1, otherName, sizeof otherName, nullptr, nullptr);
+    for (const std::uint8_t opcode : {std::uint8_t{0xE9}, std::uint8_t{0xE8}}) {
+        SetUp();
+        const Address site = s::FontDataLoadCall;
+        const auto saved = sim::ReadBytes(site, 5);
+        DWORD protection = 0;
+        ASSERT_TRUE(VirtualProtect(&ProgramTimeStamp(), 4, PAGE_READWRITE, &protection));
+        ProgramTimeStamp() = 0x5C3F2A10;
+        sim::Data<std::uint8_t>(site) = opcode;
+        sim::Data<std::uint32_t>(site + 1) = target - (site + 5);
+        Load();
+        const std::string log = Log();
+        EXPECT_TRUE(Has(log, std::string("the game's code there ") + (opcode == 0xE9 ? "jumps" : "calls") +
+                                 " into " + otherName + ", which changed it before voxa was loaded"))
+            << log;
+        EXPECT_TRUE(Has(
+            log,
+            "another plug-in or patch has already changed the game's code that voxa rewrites: the game was left untouched, and its own languages work as before. Take that one out of the game to play with voxa"))
+            << log;
+        EXPECT_EQ(log.find("not the game build"), std::string::npos) << log;
+        EXPECT_NE(log.find(GameProgramLine("linked 2019-01-16 12:56:48 UTC (time stamp 5C3F2A10)")),
+                  std::string::npos)
+            << log;
+        ProgramTimeStamp() = 0;
+        VirtualProtect(&ProgramTimeStamp(), 4, protection, &protection);
+        sim::WriteBytes(site, saved);
+        sim::UnloadPlugin(plugin);
+    }
+    FreeLibrary(other);
 }
 
 TEST_F(PatchWritingTest, MemoryRunningOutAtAnyAllocationOfStartUpStillPatchesTheGame) {
