@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -188,7 +189,7 @@ struct Demo {
     void ShowLog() {
         Say("voxa.log, beside voxa.asi (the game's folder written as <game>\\):\n");
         std::string log;
-        if (!sim::ReadWholeFile(game + "voxa.log", log))
+        if (!sim::ReadLog(game + "voxa.log", log))
             throw std::runtime_error("voxa.log was not written");
         for (std::size_t at; (at = log.find(game)) != std::string::npos;)
             log.replace(at, game.size(), "<game>\\");
@@ -236,7 +237,9 @@ struct Demo {
         Say("Starting language: Windows says the user language is 0x%04X (primary language %d),\nso the game starts in %s (index %d). Run with another LC_ALL to see this change.\n\n",
             id, id & 0x3FF, NameOfIndex(chosen).c_str(), chosen);
         sim::SetLanguageIndex(chosen);
+        startingLanguage = chosen;
     }
+    int startingLanguage = 0;
 
     void DrawPage(bool print) {
         sim::Host().drawnItems.clear();
@@ -248,7 +251,8 @@ struct Demo {
             if (arrow.text == L"~up~")
                 Say("      ^ (more above)\n");
         for (const auto& item : sim::Host().drawnItems)
-            Say("    %s %s\n", item.selected ? ">" : " ", Printable(item.text).c_str());
+            Say("    %s %s%s\n", item.selected ? ">" : " ", Printable(item.text).c_str(),
+                Printable(item.text) == NameOfIndex(startingLanguage) ? "   (the game's language now)" : "");
         for (const auto& arrow : sim::Host().narrowTexts)
             if (arrow.text == L"~down~")
                 Say("      v (more below)\n");
@@ -279,7 +283,7 @@ struct Demo {
     }
 
     void Menu() {
-        Say("The language menu, ten rows to a page (> marks the selected row):\n");
+        Say("The language menu as the player opens it, ten rows to a page (> marks the highlighted\nrow, which is the first one whenever the menu opens; Enter chooses it):\n");
         const int pages = voxa_pages();
         for (int page = 0; page < pages; ++page) {
             Say("  Page %d of %d:\n", page + 1, pages);
@@ -327,23 +331,40 @@ struct Demo {
         return path.rfind(game, 0) == 0 ? path.substr(game.size()) : path;
     }
 
+    // The game narrows text to bytes for drawing, and only 128 to 255 survive it (with
+    // UseWholeAsciiTable=1): a language puts each letter of its own at one of those places, in
+    // its text and in its font alike. Polski puts them where Windows-1250 has them.
     void Narrowing() {
-        const std::wstring text = L"Za\x17C\xF3\x142\x107 g\x119\x15Bl\x105 ja\x17A\x144 (\xE9t\xE9)";
-        Say("Narrowing \"%s\" for display, a text with Polish letters and e-acute:\n",
-            Printable(text).c_str());
+        const std::wstring letters = L"Za\x17C\xF3\x142\x107 g\x119\x15Bl\x105 ja\x17A\x144";
+        std::wstring mapped(letters.size(), L'\0');
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            char place = '?';
+            WideCharToMultiByte(1250, 0, &letters[i], 1, &place, 1, nullptr, nullptr);
+            mapped[i] = static_cast<wchar_t>(static_cast<unsigned char>(place));
+        }
+        Say("Letters beyond 255: the game narrows text to bytes to draw it, and only 128 to 255\nsurvive (with UseWholeAsciiTable=1), so a language puts each of its letters at one of\nthose places, in its text and its font alike. Polski uses the places Windows-1250 gives\nthem (\xC5\xBC at BF, \xC3\xB3 at F3, \xC5\x82 at B3, ...). The line \"%s\":\n",
+            Printable(letters).c_str());
+        const int polski = RowOf("Polski");
+        ChooseInMenu(polski);
+        sim::RunChecked(sites.gameTextLoad);
+        Say("  written with the letters themselves, for Polski:  %s\n    (most Polish letters lie above 255 and become #)\n",
+            Shown(sim::HostNarrows(letters)).c_str());
+        const std::string narrowed = sim::HostNarrows(mapped);
+        wchar_t drawn[64] = {};
+        MultiByteToWideChar(1250, 0, narrowed.c_str(), -1, drawn, 64);
+        Say("  written at Polski's places, for Polski:  %s\n    which Polski's font draws as \"%s\"\n",
+            Shown(narrowed).c_str(), Printable(drawn).c_str());
         ChooseInMenu(0);
         sim::RunChecked(sites.gameTextLoad);
-        Say("  for %-9s %s   (letters from 128 up become #)\n",
-            "English:", Shown(sim::HostNarrows(text)).c_str());
-        for (std::size_t row = 5; row < names.size(); ++row) {
-            if (names[row] != "Polski")
-                continue;
-            ChooseInMenu(static_cast<int>(row));
-            sim::RunChecked(sites.gameTextLoad);
-            Say("  for %-9s %s   (UseWholeAsciiTable=1 keeps 128 to 255; <F3> is o-acute)\n",
-                "Polski:", Shown(sim::HostNarrows(text)).c_str());
-        }
+        Say("  the same text for English:  %s   (English keeps no letter from 128 up)\n",
+            Shown(sim::HostNarrows(mapped)).c_str());
+        ChooseInMenu(polski);
         Say("\n");
+    }
+
+    int RowOf(const std::string& name) const {
+        const auto row = std::find(names.begin(), names.end(), name);
+        return row == names.end() ? 0 : static_cast<int>(row - names.begin());
     }
 
     void ShutDown() {
