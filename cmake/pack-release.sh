@@ -15,7 +15,11 @@ cp "$asi" "$stage/voxa.asi"
 text "$src/packaging/voxa-readme.txt" "$stage/voxa-readme.txt"
 text "$src/packaging/VOXA-readme.txt" "$stage/VOXA/README.txt"
 cp "$checker" "$stage/voxa-translators/voxa-check.exe"
-text "$src/docs/translators.md" "$stage/voxa-translators/translators-guide.txt"
+# The guide is written in Markdown and read in Notepad: plain text, UTF-8 behind a byte-order
+# mark (by which Notepad of every Windows picks UTF-8), lines that fit a window.
+{ printf '\xEF\xBB\xBF'; LC_ALL=C awk -f "$src/cmake/guide-to-text.awk" "$src/docs/translators.md"; } >"$stage/guide.txt"
+text "$stage/guide.txt" "$stage/voxa-translators/translators-guide.txt"
+rm "$stage/guide.txt"
 for ini in "$src"/examples/VOXA/*/lang.ini; do
   language=$(basename "$(dirname "$ini")")
   mkdir -p "$stage/voxa-translators/templates/$language"

@@ -34,6 +34,14 @@ for text in $texts; do
   [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$text has lines without CR LF"
   grep -q '@VERSION@' "$text" && fail "$text holds @VERSION@"
 done
+# The guide is plain text that Notepad reads as UTF-8: its mark, no Markdown, no line wider
+# than 78 letters, and its names beyond ASCII intact.
+guide=voxa-translators/translators-guide.txt
+[ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$guide does not begin with the UTF-8 mark"
+grep -qE '^```|^\||`|\*\*|^#' "$guide" && fail "$guide holds Markdown: $(grep -nE '^```|^\||`|\*\*|^#' "$guide" | head -1)"
+wide=$(LC_ALL=C awk '{ sub(/\r$/, ""); gsub(/[\200-\277]/, ""); if (length($0) > 78) print FNR }' "$guide" | head -1)
+[ -z "$wide" ] || fail "$guide line $wide is wider than 78 letters"
+grep -q $'Espa\xc3\xb1ol' "$guide" || fail "$guide lost its UTF-8 letters"
 grep -qi 'choose one of the five built-in languages' voxa-readme.txt || fail "the readme's uninstall misses the built-in language"
 grep -qi 'no voxa.log at all' voxa-readme.txt || fail "the readme does not say what a missing voxa.log means"
 grep -q 'WINEDLLOVERRIDES=' voxa-readme.txt || fail "the readme does not tell Wine players about the loader's override"
