@@ -45,5 +45,10 @@ void RemoveTree(const std::string& path);
 
 // A narrow path in the ANSI code page, wide.
 std::wstring Widened(const std::string& path);
+// Wide text in UTF-8.
+std::string Utf8(const std::wstring& text);
+// Writes a file by its wide path, whose name the ANSI code page may not write; false when it
+// cannot.
+bool WriteWideFile(const std::wstring& path, const std::string& contents);
 
 } // namespace sim

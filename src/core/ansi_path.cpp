@@ -77,9 +77,7 @@ std::string Utf8(const wchar_t* wide) {
     return text;
 }
 
-namespace {
-
-std::wstring Widened(const char* ansi) {
+std::wstring WideFromAnsi(const char* ansi) {
     const int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
     if (length <= 1)
         return {};
@@ -89,14 +87,12 @@ std::wstring Widened(const char* ansi) {
     return wide;
 }
 
-} // namespace
-
 std::string Utf8FromAnsi(const char* ansi) {
-    return Utf8(Widened(ansi).c_str());
+    return Utf8(WideFromAnsi(ansi).c_str());
 }
 
 std::string ShownPath(const char* ansiPath) {
-    const std::wstring wide = Widened(ansiPath);
+    const std::wstring wide = WideFromAnsi(ansiPath);
     // Only a whole path: a relative one would be looked up in whatever folder is current.
     const bool whole = (wide.size() > 2 && wide[1] == L':') || wide.rfind(L"\\\\", 0) == 0;
     std::wstring shown;

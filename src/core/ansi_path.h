@@ -24,6 +24,8 @@ bool AnsiPathOf(const wchar_t* wide, char* buffer, std::size_t size);
 // What people read (voxa.log, the checker's window and report) is UTF-8, whatever the code
 // page: one file may name a Spanish folder beside a Russian one, and only UTF-8 writes both.
 std::string Utf8(const wchar_t* wide);
+// Narrow text in the ANSI code page, wide.
+std::wstring WideFromAnsi(const char* ansi);
 // Narrow text, as the narrow calls and lang.ini give it, in UTF-8.
 std::string Utf8FromAnsi(const char* ansi);
 // A narrow path in UTF-8, with each short (8.3) name that stands in for a long one replaced

@@ -137,15 +137,6 @@ TEST(CheckerProgram, InTheReleaseLayoutItChecksTheVoxaTheGameReadsAndItsGameText
     }
 }
 
-std::string Utf8(const std::wstring& wide) {
-    std::string text(4 * wide.size() + 1, '\0');
-    text.resize(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(),
-                                                     static_cast<int>(text.size()), nullptr, nullptr) -
-                                 1));
-    return text;
-}
-
 // Names of the code page and beyond it (this test runs under code page 1252): given as its
 // argument, as typed in a console (the last backslash escaping the quote), the VOXA of a game
 // under "Jeux vid\u00e9o" is read, and the output, UTF-8, names every folder as Explorer does.
@@ -179,9 +170,9 @@ TEST(CheckerProgram, NamesBeyondTheCodePageAreReadAndShownAsExplorerShowsThem) {
 
     const CheckerRun run = Start(checker, L"\"" + voxa + L"\"");
     EXPECT_EQ(run.status, 0u) << run.output;
-    EXPECT_NE(run.output.find("Checking " + Utf8(voxa) + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Checking " + sim::Utf8(voxa) + "\n"), std::string::npos) << run.output;
     for (const std::wstring& language : languages)
-        EXPECT_NE(run.output.find(": " + Utf8(language) + "\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(": " + sim::Utf8(language) + "\n"), std::string::npos) << run.output;
 }
 
 } // namespace

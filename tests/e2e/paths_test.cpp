@@ -20,24 +20,11 @@
 
 namespace {
 
-std::wstring Widened(const std::string& narrow) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide, MAX_PATH);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    char text[4 * MAX_PATH];
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text, sizeof text, nullptr, nullptr);
-    return text;
-}
+using sim::Utf8;
+using sim::Widened;
 
 void WriteWide(const std::wstring& path, const std::string& contents) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(sim::WriteWideFile(path, contents)) << Utf8(path);
 }
 
 std::string ReadWide(const std::wstring& path) {

@@ -43,14 +43,6 @@ std::wstring FullPath(const std::wstring& path) {
     return length > 0 && length < 32768 ? std::wstring(full, length) : path;
 }
 
-std::wstring Widened(const std::string& narrow) {
-    std::wstring wide(narrow.size() + 1, L'\0');
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-    wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
-    return wide;
-}
-
 bool IsConsole(DWORD which) {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(which), &mode) != FALSE;
@@ -121,7 +113,7 @@ int Check(const std::vector<std::wstring>& arguments, std::string& output) {
             output = voxa_check::Format(none);
             return 1;
         }
-        folder = Widened(place.folder);
+        folder = voxa::WideFromAnsi(place.folder.c_str());
     }
     folder = FullPath(folder);
     if (folder.back() != L'\\' && folder.back() != L'/')
