@@ -40,8 +40,9 @@ TEST(AnsiPath, Utf8KeepsEveryLetter) {
     EXPECT_EQ(voxa::Utf8(L""), "");
     EXPECT_EQ(voxa::Utf8(L"\u0420\u0443\u0441"), "\xD0\xA0\xD1\x83\xD1\x81");
     EXPECT_EQ(voxa::WideFromAnsi("x"), L"x");
-    if (GetACP() == 1252) // where the test runs under a Western locale
+    if (GetACP() == 1252) { // where the test runs under a Western locale
         EXPECT_EQ(voxa::Utf8FromAnsi("caf\xE9"), "caf\xC3\xA9");
+    }
 }
 
 // A folder the code page cannot write, with a VOXA inside it not yet made: the narrow form is
