@@ -15,8 +15,9 @@ namespace voxa {
 namespace {
 
 constexpr char kPrefix[] = "voxa: ";
-// A line longer than this is cut; paths are at most 259 characters.
-constexpr std::size_t kLineLength = 640;
+// A line longer than this is cut: room for two paths of 259 letters, each letter up to three
+// bytes in UTF-8, and the words around them.
+constexpr std::size_t kLineLength = 2048;
 
 std::string keptLines; // "\r\n"-ended lines, until the log is written
 bool written = false;
@@ -90,6 +91,21 @@ bool ReplaceLog(const wchar_t* path, const char* text, std::size_t length) {
     return false;
 }
 
+// A line cut at its length may end inside a letter's bytes, which no editor can read: that
+// letter goes.
+void DropCutLetter(char* line) {
+    const std::size_t end = std::strlen(line);
+    std::size_t start = end;
+    while (start > 0 && (static_cast<unsigned char>(line[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return;
+    const auto lead = static_cast<unsigned char>(line[start - 1]);
+    const std::size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (end - (start - 1) < bytes)
+        line[start - 1] = '\0';
+}
+
 } // namespace
 
 void LogLine(const char* format, ...) noexcept {
@@ -102,6 +118,8 @@ void LogLine(const char* format, ...) noexcept {
     va_end(arguments);
     if (length < 0)
         return;
+    if (static_cast<std::size_t>(length) >= kLineLength - (sizeof kPrefix - 1))
+        DropCutLetter(line);
     std::strcat(line, "\r\n");
     if (written) {
         if (logPath[0] != L'\0')
