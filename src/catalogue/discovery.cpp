@@ -189,7 +189,7 @@ bool NameOf(const WIN32_FIND_DATAW& entry, FolderAccount& folder) {
 }
 
 void ListLanguages(const wchar_t* widePath, LanguageCatalogueArray& catalogue, DiscoveryAccount& account) {
-    account.shownPath = Utf8(widePath);
+    account.shownPath = ShownPath(widePath);
     // The narrow form is what the profile calls and the game's loaders get: where the path's
     // letters do not survive the code page, its short form.
     char languagesPath[kPathBufferLength];

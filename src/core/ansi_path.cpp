@@ -91,13 +91,15 @@ std::string Utf8FromAnsi(const char* ansi) {
     return Utf8(WideFromAnsi(ansi).c_str());
 }
 
-std::string ShownPath(const char* ansiPath) {
-    const std::wstring wide = WideFromAnsi(ansiPath);
+std::string ShownPath(const wchar_t* path) {
     // Only a whole path: a relative one would be looked up in whatever folder is current.
-    const bool whole = (wide.size() > 2 && wide[1] == L':') || wide.rfind(L"\\\\", 0) == 0;
+    const bool whole = (path[0] != L'\0' && path[1] == L':') || (path[0] == L'\\' && path[1] == L'\\');
     std::wstring shown;
-    return Utf8(whole && WithExistingPartAs(wide.c_str(), GetLongPathNameW, shown) ? shown.c_str()
-                                                                                   : wide.c_str());
+    return Utf8(whole && WithExistingPartAs(path, GetLongPathNameW, shown) ? shown.c_str() : path);
+}
+
+std::string ShownPath(const char* ansiPath) {
+    return ShownPath(WideFromAnsi(ansiPath).c_str());
 }
 
 } // namespace voxa

@@ -28,8 +28,10 @@ std::string Utf8(const wchar_t* wide);
 std::wstring WideFromAnsi(const char* ansi);
 // Narrow text, as the narrow calls and lang.ini give it, in UTF-8.
 std::string Utf8FromAnsi(const char* ansi);
-// A narrow path in UTF-8, with each short (8.3) name that stands in for a long one replaced
-// by the long name, as far as the path exists: the path as Explorer shows it.
+// A path in UTF-8, with each short (8.3) name that stands in for a long one replaced by the
+// long name, as far as the path exists: the path as Explorer shows it. Narrow text that is
+// no whole path is only turned into UTF-8.
+std::string ShownPath(const wchar_t* path);
 std::string ShownPath(const char* ansiPath);
 
 } // namespace voxa

@@ -67,6 +67,7 @@ TEST(AnsiPath, APathBeyondTheCodePageOpensByTheShortFormOfWhatExists) {
     EXPECT_FALSE(voxa::AnsiPathOf(path.c_str(), exact.data(), exact.size() - 1));
     EXPECT_STREQ(exact.c_str(), "");
     EXPECT_EQ(voxa::ShownPath(expected.c_str()), voxa::Utf8(path.c_str()));
+    EXPECT_EQ(voxa::ShownPath((std::wstring(shortFolder) + L"\\VOXA\\").c_str()), voxa::Utf8(path.c_str()));
     EXPECT_EQ(voxa::ShownPath("VOXA\\x"), "VOXA\\x") << "a relative path is shown as it is";
 }
 

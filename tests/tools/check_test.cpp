@@ -501,6 +501,12 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
               0u)
         << written;
     EXPECT_NE(written.find(fonts + "\r\n"), std::string::npos) << written;
+    // Reached by its short path (as by double-click from a folder the code page cannot write), a
+    // VOXA is still named by its long one.
+    wchar_t shortVoxa[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW((folder + russian).c_str(), shortVoxa, MAX_PATH), 0u);
+    EXPECT_EQ(voxa_check::CheckVoxaFolder(std::wstring(shortVoxa) + L"\\", withRoot).folder,
+              voxa::Utf8FromAnsi(voxa.c_str()) + shown.substr(1, shown.size() - 2) + "\\");
 
     {
         sim::DriveWithoutShortNames noShortNames;
