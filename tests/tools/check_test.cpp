@@ -477,6 +477,16 @@ TEST_F(CheckerTest, AFolderBeyondTheCodePageWorksOnlyThroughItsShortName) {
     wchar_t folder[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, voxa.c_str(), -1, folder, MAX_PATH);
     ASSERT_TRUE(MoveFileW((std::wstring(folder) + L"Ru").c_str(), (folder + russian).c_str()));
+    // A missing file whose only likely stand-in is named beyond the code page: no fix names the
+    // look-alike ("Lonts.dat") that the narrow calls would give for it, which opens nothing.
+    Language("Lost", "NameKey=LOST\r\nDataFile=fonts.dat\r\n");
+    ASSERT_TRUE(sim::WriteWideFile(folder + std::wstring(L"Lost\\\u0141onts.dat"), "x"));
+    const std::string withLookAlike = voxa_check::Format(CheckVoxaFolder(voxa, withRoot));
+    EXPECT_NE(withLookAlike.find("DataFile names a file that does not exist: "), std::string::npos)
+        << withLookAlike;
+    EXPECT_EQ(withLookAlike.find("onts.dat\" lies there"), std::string::npos) << withLookAlike;
+    ASSERT_TRUE(DeleteFileW((folder + std::wstring(L"Lost\\\u0141onts.dat")).c_str()) &&
+                DeleteFileA((voxa + "Lost\\lang.ini").c_str()) && RemoveDirectoryA((voxa + "Lost").c_str()));
     const std::string shown = "\"\u0420\u0443\u0441\u0441\u043A\u0438\u0439\"";
 
     auto report = CheckVoxaFolder(voxa, withRoot);

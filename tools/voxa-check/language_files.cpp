@@ -2,6 +2,7 @@
 #include "wording.h"
 
 #include "catalogue/folder_outcomes.h"
+#include "core/ansi_path.h"
 #include "core/host.h"
 #include "text/text_paths.h"
 
@@ -30,18 +31,22 @@ std::size_t LastSeparator(const std::string& path) {
     return path.find_last_of("\\/");
 }
 
-// The names of the files (or folders) in a folder, as the narrow calls give them.
+// The names of the files (or folders) in a folder that a lang.ini can name: those the ANSI
+// code page writes. The narrow listing would give the others as '?' or as a look-alike
+// (a best fit), and a fix naming either would name no file.
 std::vector<std::string> Listing(const std::string& folder, bool folders) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(voxa::WideFromAnsi((folder + "\\*").c_str()).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (isFolder == folders && entry.cFileName[0] != '.')
-            names.push_back(entry.cFileName);
-    } while (FindNextFileA(search, &entry));
+        char name[MAX_PATH];
+        if (isFolder == folders && entry.cFileName[0] != L'.' &&
+            voxa::ToAnsi(entry.cFileName, name, sizeof name) == voxa::AnsiConversion::Exact)
+            names.push_back(name);
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
     return names;
 }
