@@ -36,7 +36,9 @@ bool WriteToFile(const wchar_t* path, const char* text, std::size_t length, Writ
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD done = 0;
-    BOOL wrote = WriteFile(file, text, static_cast<DWORD>(length), &done, nullptr);
+    // A new log begins with the mark; lines appended to it go after it.
+    BOOL wrote = how == Write::Append || WriteFile(file, kUtf8Mark, sizeof kUtf8Mark - 1, &done, nullptr);
+    wrote = wrote && WriteFile(file, text, static_cast<DWORD>(length), &done, nullptr);
     if (how == Write::Replace)
         wrote = wrote && SetEndOfFile(file);
     CloseHandle(file);
@@ -137,17 +139,9 @@ void LogLine(const char* format, ...) noexcept {
 void WriteStartupLog(const wchar_t* path) noexcept {
     // Later lines go to the file only if this one could be written.
     logPath[0] = L'\0';
-    bool marked = true;
-    try {
-        keptLines.insert(0, kUtf8Mark);
-    } catch (...) {
-        marked = false; // out of memory: the lines without their mark beat none
-    }
     if (path != nullptr && std::wcslen(path) < MAX_PATH &&
         ReplaceLog(path, keptLines.data(), keptLines.size()))
         std::wcscpy(logPath, path);
-    if (marked)
-        keptLines.erase(0, sizeof kUtf8Mark - 1);
     SendToDebugger(keptLines.data(), keptLines.size());
     written = true;
     std::string().swap(keptLines);
