@@ -16,12 +16,9 @@ namespace {
 // The version the program's own resource gives (a.b.c.d), read from the loaded image: no
 // version.dll needed. False where it has none.
 bool FileVersion(HMODULE program, char (&text)[32]) {
-    HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
-    HGLOBAL loaded = found != nullptr ? LoadResource(program, found) : nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-    if (bytes == nullptr)
-        return false;
-    const std::size_t size = SizeofResource(program, found);
+    const std::span<const std::uint8_t> resource = VersionResourceOf(program);
+    const std::uint8_t* bytes = resource.data();
+    const std::size_t size = resource.size();
     // The fixed part is found by its signature, aligned to four bytes after the key.
     for (std::size_t at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
         VS_FIXEDFILEINFO fixed;
@@ -37,6 +34,14 @@ bool FileVersion(HMODULE program, char (&text)[32]) {
 }
 
 } // namespace
+
+std::span<const std::uint8_t> VersionResourceOf(HMODULE module) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    return bytes != nullptr ? std::span<const std::uint8_t>(bytes, SizeofResource(module, found))
+                            : std::span<const std::uint8_t>();
+}
 
 void LogGameExecutable() noexcept {
     const HMODULE program = GetModuleHandleW(nullptr);
@@ -65,18 +70,6 @@ void LogGameExecutable() noexcept {
     } catch (...) {
         // Out of memory: the line is not worth the game.
     }
-}
-
-std::string OtherModuleAt(std::uintptr_t address) {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(address), &module) ||
-        module == GetModuleHandleW(nullptr))
-        return {};
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? Utf8(path) : std::string();
 }
 
 } // namespace voxa

@@ -1,9 +1,10 @@
 #pragma once
-// What a player quotes when voxa leaves the game untouched: which program the game is, and
-// which module has already changed the game's code.
+// What a player quotes when voxa leaves the game untouched: which program the game is.
+
+#include <windows.h>
 
 #include <cstdint>
-#include <string>
+#include <span>
 
 namespace voxa {
 
@@ -11,8 +12,7 @@ namespace voxa {
 // writes it, so one build of a game carries one stamp), and its file version where it has one.
 void LogGameExecutable() noexcept;
 
-// The path of the loaded module other than the game's program that holds address, in UTF-8;
-// empty when the address lies in the program itself or in no module.
-std::string OtherModuleAt(std::uintptr_t address);
+// A loaded module's version resource as it lies in its image; empty where it has none.
+std::span<const std::uint8_t> VersionResourceOf(HMODULE module);
 
 } // namespace voxa

@@ -1,6 +1,7 @@
 #include "plugin/patch_table.h"
 
 #include "catalogue/language_index.h"
+#include "core/ansi_path.h"
 #include "core/startup_log.h"
 #include "fonts/font_data.h"
 #include "fonts/texture_dictionaries.h"
@@ -133,11 +134,24 @@ bool IsReadable(host::Address address, std::size_t length) {
     return true;
 }
 
-bool HoldsCall(const ExpectedCall& expected) {
-    const auto* code = host::Pointer<const std::uint8_t>(expected.site);
+// Where the relative call or jump at site leads.
+const void* BranchTarget(host::Address site) {
     std::int32_t displacement;
-    std::memcpy(&displacement, code + 1, 4);
-    return code[0] == 0xE8 && displacement == RelativeDisplacement(expected.site, expected.routine);
+    std::memcpy(&displacement, host::Pointer<const std::uint8_t>(site) + 1, 4);
+    return reinterpret_cast<const void*>(site + 5 + static_cast<std::uint32_t>(displacement));
+}
+
+bool HoldsCall(const ExpectedCall& expected) {
+    return *host::Pointer<const std::uint8_t>(expected.site) == 0xE8 &&
+           BranchTarget(expected.site) == reinterpret_cast<const void*>(expected.routine);
+}
+
+// The loaded module that holds address, or null.
+HMODULE ModuleAt(const void* address) {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCSTR>(address), &module);
+    return module;
 }
 
 } // namespace
@@ -174,20 +188,20 @@ BuildCheck CheckHostBuild(bool say) {
             wanted[3], wanted[4], expected.routine);
         // A plug-in or patch that hooks the game writes a call or a jump into its own module:
         // then the game's build may well be the right one.
-        if (found[0] == 0xE8 || found[0] == 0xE9) {
-            std::int32_t foundDisplacement;
-            std::memcpy(&foundDisplacement, found + 1, 4);
-            const std::uintptr_t target = expected.site + 5 + static_cast<std::uint32_t>(foundDisplacement);
+        const HMODULE changer =
+            found[0] == 0xE8 || found[0] == 0xE9 ? ModuleAt(BranchTarget(expected.site)) : nullptr;
+        wchar_t changerPath[MAX_PATH];
+        const DWORD pathLength = changer != nullptr && changer != GetModuleHandleW(nullptr)
+                                     ? GetModuleFileNameW(changer, changerPath, MAX_PATH)
+                                     : 0;
+        if (pathLength > 0 && pathLength < MAX_PATH) {
             try {
-                const std::string changer = OtherModuleAt(target);
-                if (!changer.empty()) {
-                    LogLine("the game's code there %s into %s, which changed it before voxa was loaded",
-                            found[0] == 0xE8 ? "calls" : "jumps", changer.c_str());
-                    return BuildCheck::ChangedByOtherModule;
-                }
+                LogLine("the game's code there %s into %s, which changed it before voxa was loaded",
+                        found[0] == 0xE8 ? "calls" : "jumps", Utf8(changerPath).c_str());
             } catch (...) {
-                // Out of memory: the build is blamed, as without the module's name.
+                // Out of memory: the module goes unnamed, and still takes the blame.
             }
+            return BuildCheck::ChangedByOtherModule;
         }
         return BuildCheck::OtherBuild;
     }
@@ -201,24 +215,12 @@ namespace {
 // Our own version resource names the plug-in; a module whose resource holds the same
 // description is a copy of voxa, whichever version.
 bool IsVoxa(HMODULE module) {
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16));
-    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-    const auto* bytes = static_cast<const char*>(loaded != nullptr ? LockResource(loaded) : nullptr);
-    if (bytes == nullptr)
-        return false;
     static constexpr wchar_t kDescription[] = L"voxa language plug-in";
-    const std::size_t size = SizeofResource(module, found);
-    for (std::size_t at = 0; at + sizeof kDescription <= size; at += 2)
-        if (std::memcmp(bytes + at, kDescription, sizeof kDescription) == 0)
+    const std::span<const std::uint8_t> resource = VersionResourceOf(module);
+    for (std::size_t at = 0; at + sizeof kDescription <= resource.size(); at += 2)
+        if (std::memcmp(resource.data() + at, kDescription, sizeof kDescription) == 0)
             return true;
     return false;
-}
-
-HMODULE ModuleAt(const void* address) {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       static_cast<LPCSTR>(address), &module);
-    return module;
 }
 
 } // namespace
@@ -233,12 +235,8 @@ bool FindServingCopy(wchar_t* path, std::size_t size) {
     const PatchEntry& row = *first;
     if (!IsReadable(row.site, PatchLength(row.kind)))
         return false;
-    const auto* code = host::Pointer<const std::uint8_t>(row.site);
-    std::int32_t displacement;
-    std::memcpy(&displacement, code + 1, 4);
-    const auto target =
-        reinterpret_cast<const void*>(row.site + 5 + static_cast<std::uint32_t>(displacement));
-    const HMODULE serving = code[0] == 0xE8 ? ModuleAt(target) : nullptr;
+    const HMODULE serving =
+        *host::Pointer<const std::uint8_t>(row.site) == 0xE8 ? ModuleAt(BranchTarget(row.site)) : nullptr;
     if (serving == nullptr || serving == ModuleAt(reinterpret_cast<const void*>(&FindServingCopy)) ||
         !IsVoxa(serving))
         return false;
