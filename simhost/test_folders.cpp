@@ -122,11 +122,22 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
-bool ReadLog(const std::string& path, std::string& text) {
-    if (!ReadWholeFile(path, text))
+bool ReadLog(const std::wstring& path, std::string& text) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
+    text.assign(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
     text = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : "[no UTF-8 mark] " + text;
     return true;
+}
+
+bool ReadLog(const std::string& path, std::string& text) {
+    return ReadLog(Widened(path), text);
 }
 
 std::wstring Widened(const std::string& path) {

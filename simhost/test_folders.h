@@ -35,6 +35,7 @@ bool ReadWholeFile(const std::string& path, std::string& contents);
 // Reads voxa.log: its text after the UTF-8 mark it begins with, or, where it has none, the
 // text behind a note that says so, which no expected line matches.
 bool ReadLog(const std::string& path, std::string& text);
+bool ReadLog(const std::wstring& path, std::string& text);
 
 // The module the test code is linked into: the test program, or a test DLL of the mutation
 // script, which keeps that mutant's plug-in beside it.

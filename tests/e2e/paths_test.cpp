@@ -27,18 +27,6 @@ void WriteWide(const std::wstring& path, const std::string& contents) {
     ASSERT_TRUE(sim::WriteWideFile(path, contents)) << Utf8(path);
 }
 
-std::string ReadWide(const std::wstring& path) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "(none)";
-    std::string text(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-    CloseHandle(file);
-    return text;
-}
-
 class PathsTest : public ::testing::Test {
   protected:
     sim::TempFolder temp;
@@ -85,8 +73,8 @@ class PathsTest : public ::testing::Test {
     std::wstring plugins; // the folder voxa.asi lies in
     // voxa.log, which is UTF-8 behind its mark.
     std::string Log() const {
-        const std::string text = ReadWide(plugins + L"voxa.log");
-        return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : "[no UTF-8 mark] " + text;
+        std::string text;
+        return sim::ReadLog(plugins + L"voxa.log", text) ? text : "(none)";
     }
     static bool Has(const std::string& log, const std::string& line) {
         return log.find("voxa: " + line + "\r\n") != std::string::npos;
