@@ -39,7 +39,8 @@ TEST(StartupLog, LinesKeepWholeLetters) {
         const std::size_t start = log.find("voxa: " + std::string(before) + han);
         ASSERT_NE(start, std::string::npos) << before;
         const std::size_t end = log.find("\r\n", start);
-        EXPECT_GT(end - start, 2000u) << "cut near the limit, not before";
+        // A line holds 2047 bytes; only the bytes of a cut letter go, never a whole one.
+        EXPECT_GE(end - start, 2045u) << before;
         EXPECT_EQ((end - start - 6 - std::string(before).size()) % 3, 0u) << "whole letters only";
     }
 }
